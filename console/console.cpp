@@ -1,0 +1,157 @@
+#include "console/console.h"
+
+namespace console {
+
+namespace {
+// Keys typed ahead beyond this are dropped with a beep, as a full keyboard buffer does.
+constexpr std::size_t kKeyBufferLimit = 4096;
+}  // namespace
+
+Console::Console(Host& host) : host_(host), screen_(this) {}
+
+// ---- interrupt keys ----------------------------------------------------------------------------
+
+void Console::keyTyped(Key key) {
+  if (paused_) {
+    // The key that ends a pause is not typed; Ins does not end it.
+    if (key.kind != KeyKind::Insert) paused_ = false;
+    return;
+  }
+  if (buffer_.size() >= kKeyBufferLimit) {
+    host_.beep();
+    return;
+  }
+  buffer_.push_back(key);
+}
+
+void Console::breakRequested() {
+  if (paused_) {
+    paused_ = false;  // during a pause Ctrl-Break only ends the pause
+    return;
+  }
+  breakPending_ = true;
+}
+
+void Console::pauseRequested() {
+  if (!paused_) pausePending_ = true;
+}
+
+void Console::printerEchoToggled() { printerTogglePending_ = true; }
+
+void Console::hangUp() { hungUp_ = true; }
+
+void Console::beep() { host_.beep(); }
+
+void Console::echoToPrinter(std::uint8_t ch) {
+  if (failures_) {
+    retryUntilDone(*failures_, [&] { return host_.printByte(ch); });
+  } else if (host_.printByte(ch) != 0) {
+    throw ProgramExit{0};
+  }
+}
+
+void Console::check() {
+  host_.pollInput(*this);
+  takeRequests();
+}
+
+void Console::takeRequests() {
+  if (hungUp_) throw ProgramExit{0};
+  if (printerTogglePending_) {
+    printerTogglePending_ = false;
+    screen_.setPrinterEcho(!screen_.printerEcho());
+  }
+  if (breakPending_) endWithBreak();
+  if (pausePending_) {
+    pausePending_ = false;
+    pauseUntilKey();
+  }
+}
+
+void Console::pauseUntilKey() {
+  paused_ = true;
+  host_.present(screen_, CursorShape::Hidden);
+  while (paused_) {
+    host_.waitInput(*this, std::nullopt);
+    if (hungUp_) throw ProgramExit{0};
+  }
+  // Requests made while paused (a Ctrl-PrtSc, say) are taken now.
+  takeRequests();
+}
+
+void Console::endWithBreak() {
+  breakPending_ = false;
+  buffer_.clear();
+  for (char c : std::string_view("*Break*")) screen_.writeChar(static_cast<std::uint8_t>(c));
+  host_.present(screen_, CursorShape::Hidden);
+  throw ProgramExit{0};
+}
+
+void Console::waitUntil(const std::function<bool()>& done) {
+  for (;;) {
+    check();
+    if (done()) return;
+    host_.present(screen_, CursorShape::Hidden);
+    host_.waitInput(*this, std::nullopt);
+  }
+}
+
+void Console::waitAtMost(std::chrono::microseconds timeout) {
+  check();
+  host_.present(screen_, CursorShape::Hidden);
+  host_.waitInput(*this, timeout);
+  takeRequests();
+}
+
+Key Console::nextKey(CursorShape shape) {
+  for (;;) {
+    check();
+    if (!buffer_.empty()) {
+      Key key = buffer_.front();
+      buffer_.pop_front();
+      return key;
+    }
+    host_.present(screen_, shape);
+    host_.waitInput(*this, std::nullopt);
+  }
+}
+
+// ---- screen operations -------------------------------------------------------------------------
+
+void Console::SetTextWindow(int top, int bottom) {
+  check();
+  screen_.setTextWindow(top, bottom);
+}
+
+void Console::ClearScreen() {
+  check();
+  screen_.clearScreen();
+}
+
+void Console::ClearTextWindow() {
+  check();
+  screen_.clearTextWindow();
+}
+
+void Console::MoveCursor(int row, int column) {
+  check();
+  screen_.moveCursor(row, column);
+}
+
+void Console::PrintText(std::string_view text) {
+  check();
+  screen_.printText(text);
+}
+
+void Console::PrintLine(std::string_view text) {
+  check();
+  screen_.printLine(text);
+}
+
+std::string Console::AskOnPromptLine(std::string_view prompt) {
+  SetTextWindow(kRows, kRows);
+  PrintText(kPromptMarker);
+  return ReadLine(prompt);
+}
+
+}  // namespace console

@@ -1,0 +1,142 @@
+#include "key/key_engine.h"
+
+#include <optional>
+
+#include "reference/cricket_songs.h"
+#include "shell/choice.h"
+
+namespace key {
+
+using console::Console;
+using shell::App;
+using shell::Judgement;
+using shell::Screen;
+using shell::Verdict;
+
+namespace {
+
+void printLead(Console& con, const Lead& lead) {
+  for (std::string_view line : lead.textLines) {
+    if (!line.empty()) con.PrintLine(line);
+  }
+  if (!lead.labelLine.empty()) con.PrintLine(lead.labelLine);
+}
+
+// The bottom block and the prompt of a couplet screen. Answers 4 and 5 leave the couplet here and
+// now, handing the next screen back through `leave`; 1, 2 (and 3 in the normal form) are returned.
+struct CoupletAnswer {
+  int number = 0;                   // 1, 2 or 3 when the couplet is to act on it
+  std::optional<Screen> leaveFor;   // set for answers 4 and 5
+};
+
+CoupletAnswer CoupletPrompt(App& app, bool firstCouplet) {
+  Console& con = app.console;
+  con.PrintLine();
+  con.PrintLine(console::kThinRule);
+  con.PrintLine();
+  if (firstCouplet) {
+    con.PrintLine();
+    con.PrintLine();
+    con.PrintLine("5) Return to Start of Program.");
+  } else {
+    con.PrintLine("3) Return to Previous Choices");
+    con.PrintLine("4) Return to Start of ID Key");
+    con.PrintLine("5) Return to Start of Program");
+  }
+  for (;;) {
+    con.SetTextWindow(25, 25);
+    con.PrintText(console::kPromptMarker);
+    app.keyChoiceText = con.ReadLine("ENTER choice (number):  ");
+    con.SetTextWindow(4, 23);
+    const Judgement j = shell::judgeSingleDigit(app.keyChoiceText, firstCouplet ? "125" : "12345");
+    if (j.verdict != Verdict::Accepted) continue;
+    app.keyChoiceNumber = j.number;
+    switch (j.number) {
+      case 5:
+        con.SetTextWindow(1, 25);
+        return {0, Screen::MainMenu};
+      case 4:
+        con.SetTextWindow(1, 25);
+        return {0, Screen::KeyStart};
+      default: return {j.number, std::nullopt};
+    }
+  }
+}
+
+}  // namespace
+
+std::string outcomeLine(const Lead& lead) {
+  std::string line(lead.labelLine);
+  if (lead.group != 0) line += " (" + std::to_string(lead.group) + ")";
+  return line;
+}
+
+Screen KeyStart(App& app) {
+  Console& con = app.console;
+  con.SetTextWindow(1, 25);
+  con.ClearScreen();
+  con.PrintLine("IDENTIFICATION KEY FOR INSECTS ETC. (AS ADULTS)");
+  con.PrintLine(console::kDoubleRule);
+  con.MoveCursor(24, 1);
+  con.PrintLine(console::kDoubleRule);
+  con.SetTextWindow(4, 23);
+  app.couplet = 1;
+  return Screen::Couplet;
+}
+
+Screen ShowCouplet(App& app) {
+  Console& con = app.console;
+  const Couplet& c = couplet(app.couplet);
+  const bool first = c.previous == 0;
+  if (first) {
+    con.ClearScreen();  // rows 4 to 23 and the prompt line
+  } else {
+    con.ClearTextWindow();
+  }
+  printLead(con, c.lead1);
+  con.PrintLine();
+  printLead(con, c.lead2);
+  const CoupletAnswer answer = CoupletPrompt(app, first);
+  if (answer.leaveFor) return *answer.leaveFor;
+  if (answer.number == 3) {
+    app.couplet = c.previous;
+    return Screen::Couplet;
+  }
+  const Lead& lead = answer.number == 1 ? c.lead1 : c.lead2;
+  if (!lead.terminal()) {
+    app.couplet = lead.next;
+    return Screen::Couplet;
+  }
+  app.outcomeCouplet = c.id;
+  app.outcomeLead = answer.number;
+  return Screen::OutcomeScreen;
+}
+
+Screen OutcomeScreen(App& app) {
+  Console& con = app.console;
+  const Couplet& c = couplet(app.outcomeCouplet);
+  const Lead& lead = app.outcomeLead == 1 ? c.lead1 : c.lead2;
+  con.ClearTextWindow();
+  con.PrintText("ID COMPLETE:");
+  con.PrintLine(outcomeLine(lead));
+  con.PrintLine();
+  con.PrintLine(console::kThinRule);
+  con.PrintLine();
+  con.PrintLine("29) Return to Start of ID Key.");
+  con.PrintLine("30) Return to Start of Program");
+  for (;;) {
+    con.SetTextWindow(25, 25);
+    con.PrintText(console::kPromptMarker);
+    app.choiceText = con.ReadLine("ENTER choice (number):  ");
+    con.SetTextWindow(1, 25);
+    const Judgement j = shell::judgeStandard(app.choiceText, 1, 28, {"29", "30"});
+    if (j.verdict == Verdict::Extra) return j.extra == "29" ? Screen::KeyStart : Screen::MainMenu;
+    if (j.verdict != Verdict::Accepted) continue;
+    app.choiceNumber = j.number;
+    if (app.choiceText == "12") reference::CricketSongs(app);
+    app.filePath = "orders\\o" + app.choiceText;
+    return Screen::ViewerStart;
+  }
+}
+
+}  // namespace key

@@ -1,0 +1,20 @@
+// Code page 437, the character set of the screen: every code 0 to 255 has a glyph.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+extern const std::array<char32_t, 256> kCp437;
+
+// The glyph of a code as UTF-8 (code 0 shows as a blank, as on the old screen).
+std::string glyphUtf8(std::uint8_t code);
+// A plain ASCII stand-in for terminals that cannot show UTF-8.
+char glyphAscii(std::uint8_t code);
+// The code whose glyph a typed character is, for the printable range and codes 128 to 255.
+std::optional<std::uint8_t> codeOfGlyph(char32_t c);
+
+}  // namespace platform

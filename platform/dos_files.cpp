@@ -1,0 +1,118 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "platform/error_codes.h"
+
+namespace platform {
+
+namespace {
+
+class FdStream : public reference::ByteStream {
+ public:
+  explicit FdStream(int fd) : fd_(fd) {}
+  ~FdStream() override { ::close(fd_); }
+  int read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, capacity);
+      if (n >= 0) {
+        got = static_cast<std::size_t>(n);
+        return 0;
+      }
+      if (errno != EINTR) return errorCodeOf(errno, Stage::Read);
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The entry of the directory that a name stands for, or the errno of the failure.
+std::optional<std::string> findEntry(const std::string& directory, std::string_view name, int& error) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) {
+    error = errno;
+    return std::nullopt;
+  }
+  std::optional<std::string> exact, folded;
+  errno = 0;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string_view candidate = entry->d_name;
+    if (candidate == name) {
+      exact = std::string(candidate);
+      break;
+    }
+    if (sameIgnoringCase(candidate, name) && (!folded || candidate < *folded)) {
+      folded = std::string(candidate);
+    }
+  }
+  const int readError = errno;
+  ::closedir(dir);
+  if (exact) return exact;
+  if (folded) return folded;
+  error = readError ? readError : ENOENT;
+  return std::nullopt;
+}
+
+std::vector<std::string_view> splitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = path.find('\\', start);
+    parts.push_back(path.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+bool validName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    if (c == '/' || c == '\0' || static_cast<unsigned char>(c) < 32) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int DosFileSystem::open(std::string_view path, std::unique_ptr<reference::ByteStream>& file) {
+  const std::vector<std::string_view> parts = splitPath(path);
+  std::string current = root_;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    if (!validName(parts[i])) return 64;
+    int error = 0;
+    const auto entry = findEntry(current, parts[i], error);
+    if (!entry) return errorCodeOf(error, last ? Stage::OpenFile : Stage::OpenDirectory);
+    current += "/" + *entry;
+    if (!last) continue;
+    const int fd = ::open(current.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errorCodeOf(errno, Stage::OpenFile);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+      ::close(fd);
+      return errorCodeOf(EISDIR, Stage::OpenFile);
+    }
+    file = std::make_unique<FdStream>(fd);
+  }
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+// The user's terminal as the console's host: the screen model drawn through terminfo with only
+// the changed cells sent, the keyboard decoded from raw input, signals taken as the keyboard's
+// requests, and the time of day.
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "console/host.h"
+#include "platform/key_decoder.h"
+#include "platform/printer.h"
+
+namespace platform {
+
+class Terminal : public console::Host {
+ public:
+  // Takes over the terminal on the given descriptors (raw input, no echo). Throws
+  // std::runtime_error when they are not a usable terminal.
+  Terminal(int inputFd = 0, int outputFd = 1);
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void present(const console::Screen& screen, console::CursorShape cursor) override;
+  void beep() override;
+  void pollInput(console::InputSink& sink) override;
+  void waitInput(console::InputSink& sink, std::optional<std::chrono::microseconds> timeout) override;
+  void wake() override;
+  std::chrono::microseconds timeOfDay() override;
+  int printByte(std::uint8_t ch) override;
+
+  // Leaves the last screen visible with the terminal's cursor below what was written, and gives
+  // the terminal back in the modes it was found in.
+  void finish(const console::Screen& screen);
+
+  // Bytes written to the terminal so far (for measurements).
+  unsigned long long bytesWritten() const { return bytesWritten_; }
+
+ private:
+  void restoreModes();
+  void readInput(console::InputSink& sink);
+  void takeSignals(console::InputSink& sink);
+  void finishEscapeIfDue(console::InputSink& sink);
+  bool waitReadable(std::optional<std::chrono::microseconds> timeout, console::InputSink& sink);
+  void updateSize();
+  void drawTooSmallNotice();
+  void emit(const std::string& bytes);
+  void put(const char* capability);
+  std::string moveTo(int row, int column) const;
+
+  int in_, out_;
+  termios saved_{};
+  bool modesSaved_ = false;
+  bool utf8_ = true;
+  int rows_ = 0, columns_ = 0;
+  bool fullRedraw_ = true;
+  std::array<std::array<std::uint8_t, 80>, 25> shown_{};
+  console::CursorShape shownShape_ = console::CursorShape::Hidden;
+  int shownRow_ = 0, shownColumn_ = 0;
+  unsigned long shownChanges_ = ~0ul;
+  bool breakSeen_ = false;
+  KeyDecoder decoder_;
+  std::chrono::steady_clock::time_point escapeDeadline_{};
+  Printer printer_;
+  unsigned long long bytesWritten_ = 0;
+  std::string pendingOutput_;
+};
+
+}  // namespace platform

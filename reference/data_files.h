@@ -1,0 +1,57 @@
+// The data files: opened by the paths the menus build (backslash separators, names matched
+// without regard to letter case), read byte by byte, line by line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace reference {
+
+// Error codes of failures (0 = success).
+constexpr int kInputPastEnd = 62;
+
+// An open file read in sequence.
+class ByteStream {
+ public:
+  virtual ~ByteStream() = default;
+  // Reads up to `capacity` bytes; `got` becomes 0 at the end of the file. Returns an error code.
+  virtual int read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) = 0;
+};
+
+class DataFileSystem {
+ public:
+  virtual ~DataFileSystem() = default;
+  // Opens a path such as "orders\o5" relative to the data directory. Returns an error code.
+  virtual int open(std::string_view path, std::unique_ptr<ByteStream>& file) = 0;
+};
+
+// Reads the lines of a data file. A line ends at a carriage return, and a line feed directly after
+// it belongs to that line end; a line feed elsewhere, and a carriage return directly after such a
+// line feed, are ordinary characters. Character 0 is dropped. The file ends at its physical end or
+// at its first character 26.
+class DataFileReader {
+ public:
+  explicit DataFileReader(std::unique_ptr<ByteStream> file) : file_(std::move(file)) {}
+
+  // Sets `atEnd`; returns an error code.
+  int endOfFile(bool& atEnd);
+  // Reads the next line into `line`; error 62 when no character is left.
+  int readLine(std::string& line);
+
+ private:
+  // Looks at the next character that counts (character 0 is skipped); `none` at the end.
+  int peek(int& next);
+  int fill();
+
+  std::unique_ptr<ByteStream> file_;
+  std::uint8_t buffer_[8192];
+  std::size_t size_ = 0;
+  std::size_t pos_ = 0;
+  bool ended_ = false;  // the physical end or a character 26 has been met
+  bool afterLineEnd_ = false;  // the last character read was the carriage return of a line end
+};
+
+}  // namespace reference

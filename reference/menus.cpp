@@ -1,0 +1,205 @@
+#include "reference/menus.h"
+
+#include "reference/cricket_songs.h"
+#include "reference/viewer.h"
+#include "shell/choice.h"
+
+namespace reference {
+
+using console::Console;
+using shell::App;
+using shell::Judgement;
+using shell::Screen;
+using shell::Verdict;
+
+const std::array<std::string_view, 28> kGroupLabels = {
+    " 1) Phylum Arthropoda:  Arthropods (in general)",
+    " 2) Class Arachnida:  Arachnids [Scorpions, Spiders, Mites, Ticks, etc.]",
+    " 3) Class Crustacea:  Crustaceans [Shrimps, Crabs, Lobsters, Sowbugs, etc.]",
+    " 4) Class Chilopoda:  Centipedes",
+    " 5) Class Diplopoda:  Millipedes",
+    " 6) Class Insecta:  Insects (in general)",
+    " 7) Order Thysanura:  Bristletails [Silverfish etc.]",
+    " 8) Order Collembola:  Springtails",
+    " 9) Order Ephemeroptera:  Mayflies",
+    "10) Order Odonata:  Dragonflies & Damselflies",
+    "11) Order Plecoptera:  Stoneflies",
+    "12) Order Orthoptera:  Grasshoppers, Crickets, Mantids, Roaches, etc.",
+    "13) Order Dermaptera:  Earwigs",
+    "14) Order Isoptera:  Termites",
+    "15) Order Psocoptera:  Barklice & Booklice",
+    "16) Order Mallophaga:  Chewing Lice",
+    "17) Order Anoplura:  Sucking Lice",
+    "18) Order Thysanoptera:  Thrips",
+    "19) Order Heteroptera [Hemiptera]:  (True) Bugs",
+    "20) Order Homoptera:  Cicadas, Leafhoppers, Whiteflies, Aphids, Scale, etc.",
+    "21) Order Neuroptera:  Dobsonflies, Lacewings, Antlions, etc.",
+    "22) Order Mecoptera:  Scorpionflies etc.",
+    "23) Order Trichoptera:  Caddisworms & Caddisflies",
+    "24) Order Lepidoptera:  Moths, Skippers, & Butterflies & their Caterpillars",
+    "25) Order Coleoptera:  Beetles, including Weevils, & their Grubs",
+    "26) Order Diptera:  (True) Flies & their Maggots",
+    "27) Order Siphonaptera:  Fleas",
+    "28) Order Hymenoptera:  Sawflies, Parasitic & True Wasps, Ants, Bees, etc.",
+};
+
+const std::array<std::string_view, 10> kFirstAidLabels = {
+    "29) Poisonous Arthropods:  General Advice",
+    "30) Scorpions",
+    "31) The Brown Recluse Spider",
+    "32) The Black Widow Spider",
+    "33) Centipedes",
+    "34) Kissing Bugs",
+    "35) Blister Beetles",
+    "36) Stinging Caterpillars",
+    "37) Ants",
+    "38) Wasps & Bees",
+};
+
+namespace {
+
+// A group number chosen from a menu: the cricket songs come first for the orthopterans.
+Screen showGroup(App& app) {
+  if (app.choiceText == "12") CricketSongs(app);
+  app.filePath = "orders\\o" + app.choiceText;
+  return Screen::ViewerStart;
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool letterHasNoList(char letter) {
+  const char u = upper(letter);
+  return u == 'Q' || u == 'U' || u == 'V' || u == 'X' || u == 'Z';
+}
+
+Screen GroupsMenu(App& app) {
+  Console& con = app.console;
+  con.SetTextWindow(1, 25);
+  con.ClearScreen();
+  con.PrintLine("THE MAJOR GROUPS OF INSECTS ETC.");
+  con.PrintLine(console::kDoubleRule);
+  con.PrintLine();
+  con.PrintLine(kGroupLabels[0]);
+  con.PrintLine();
+  for (int n = 2; n <= 6; ++n) con.PrintLine(kGroupLabels[n - 1]);
+  con.PrintLine();
+  for (int n = 7; n <= 14; ++n) con.PrintLine(kGroupLabels[n - 1]);
+  con.PrintLine();
+  con.PrintLine(console::kThinRule);
+  con.PrintLine("29) Return to Start of Program.");
+  con.MoveCursor(24, 1);
+  con.PrintLine(console::kDoubleRule);
+
+  bool secondPage = false;
+  for (;;) {
+    app.choiceText = con.AskOnPromptLine(secondPage
+                                             ? "ENTER choice (number):  "
+                                             : "ENTER choice (number), or Press ENTER to continue:  ");
+    const Judgement j = shell::judgeStandard(app.choiceText, 1, 28, {"29"});
+    if (j.verdict == Verdict::Empty) {
+      if (secondPage) continue;
+      // Page 2: the rest of the groups scroll in at the bottom of rows 4 to 20.
+      con.SetTextWindow(4, 20);
+      con.MoveCursor(20, 1);
+      for (int n = 15; n <= 28; ++n) con.PrintLine(kGroupLabels[n - 1]);
+      secondPage = true;
+      continue;
+    }
+    if (j.verdict == Verdict::Extra) return Screen::MainMenu;
+    if (j.verdict != Verdict::Accepted) continue;
+    app.choiceNumber = j.number;
+    return showGroup(app);
+  }
+}
+
+Screen FirstAidMenu(App& app) {
+  Console& con = app.console;
+  con.SetTextWindow(1, 25);
+  con.ClearScreen();
+  con.PrintLine("POISONOUS ARTHROPODS:  GENERAL ADVICE & FIRST AID");
+  con.PrintLine(console::kDoubleRule);
+  con.PrintLine();
+  con.PrintLine(kFirstAidLabels[0]);
+  con.PrintLine();
+  for (std::size_t i = 1; i < kFirstAidLabels.size(); ++i) con.PrintLine(kFirstAidLabels[i]);
+  con.PrintLine();
+  con.PrintLine(console::kThinRule);
+  con.PrintLine();
+  con.PrintLine("39) Return to Start of Program");
+  con.MoveCursor(24, 1);
+  con.PrintLine(console::kDoubleRule);
+  for (;;) {
+    app.choiceText = con.AskOnPromptLine("ENTER choice (number):  ");
+    const Judgement j = shell::judgeStandard(app.choiceText, 29, 39);
+    if (j.verdict != Verdict::Accepted) continue;
+    app.choiceNumber = j.number;
+    if (app.choiceText == "39") return Screen::MainMenu;
+    app.filePath = "fa\\fa" + app.choiceText;
+    return Screen::ViewerStart;
+  }
+}
+
+Screen IndexMenu(App& app) {
+  Console& con = app.console;
+  con.SetTextWindow(1, 25);
+  con.ClearScreen();
+  con.PrintLine("ALPHABETICAL INDEX TO INSECTS ETC.");
+  con.PrintLine(console::kDoubleRule);
+  con.PrintLine();
+  con.PrintLine("a) - z) First Letter in Name of Arthropod");
+  con.PrintLine();
+  con.PrintLine(console::kThinRule);
+  con.PrintLine();
+  con.PrintLine("0) Return to Start of Program.");
+  con.MoveCursor(24, 1);
+  con.PrintLine(console::kDoubleRule);
+  for (;;) {
+    app.choiceText = con.AskOnPromptLine("ENTER choice (letter or 0):  ");
+    if (app.choiceText.empty()) continue;
+    if (app.choiceText == "0") return Screen::MainMenu;
+    const char first = upper(app.choiceText[0]);
+    if (first < 'A' || first > 'Z') continue;
+    if (app.choiceText.size() > 1) continue;
+    app.filePath = "azarthro\\" + app.choiceText + "arthros";
+    return Screen::LetterScreen;
+  }
+}
+
+Screen LetterScreen(App& app) {
+  Console& con = app.console;
+  const char letter = app.choiceText[0];
+  con.SetTextWindow(1, 25);
+  con.ClearScreen();
+  con.PrintLine("INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER " + console::kQuoteChar +
+                std::string(1, upper(letter)) + console::kQuoteChar);
+  con.PrintLine(console::kDoubleRule);
+  con.MoveCursor(24, 1);
+  con.PrintLine(console::kDoubleRule);
+  if (!letterHasNoList(letter)) {
+    con.SetTextWindow(4, 23);
+    return Screen::ViewerOpenStep;
+  }
+  con.MoveCursor(4, 1);
+  con.PrintLine("No such arthropods in this data base.");
+  con.MoveCursor(25, 1);
+  return NoDataPrompt(app);
+}
+
+Screen NoDataPrompt(App& app) {
+  Console& con = app.console;
+  for (;;) {
+    app.choiceText = con.AskOnPromptLine("ENTER (0) to return to program or (#) for arthropod:  ");
+    con.SetTextWindow(1, 25);
+    const Judgement j = shell::judgeStandard(app.choiceText, 1, 38, {"0"});
+    if (j.verdict == Verdict::Extra) return Screen::IndexMenu;
+    if (j.verdict != Verdict::Accepted) continue;
+    app.choiceNumber = j.number;
+    if (app.choiceText == "12") CricketSongs(app);
+    app.filePath = topicPath(app.choiceText, j.number);
+    return Screen::ViewerStart;
+  }
+}
+
+}  // namespace reference

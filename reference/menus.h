@@ -1,0 +1,25 @@
+// The menus of texts: the major groups, the poisonous arthropods, and the alphabetical index.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "shell/app.h"
+
+namespace reference {
+
+extern const std::array<std::string_view, 28> kGroupLabels;     // topics 1 to 28
+extern const std::array<std::string_view, 10> kFirstAidLabels;  // topics 29 to 38
+
+shell::Screen GroupsMenu(shell::App& app);
+shell::Screen FirstAidMenu(shell::App& app);
+shell::Screen IndexMenu(shell::App& app);
+// The heading for the letter in app.choiceText, then the list or the no-data prompt.
+shell::Screen LetterScreen(shell::App& app);
+// For a letter without a list: a topic number instead, or "0" for the index menu.
+shell::Screen NoDataPrompt(shell::App& app);
+
+// Q, U, V, X and Z have no index list.
+bool letterHasNoList(char letter);
+
+}  // namespace reference

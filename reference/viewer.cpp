@@ -1,0 +1,136 @@
+#include "reference/viewer.h"
+
+#include "reference/cricket_songs.h"
+#include "reference/data_files.h"
+#include "shell/choice.h"
+
+namespace reference {
+
+using console::Console;
+using console::retryUntilDone;
+using shell::App;
+using shell::Judgement;
+using shell::Screen;
+using shell::Verdict;
+
+std::string topicPath(std::string_view answer, int number) {
+  return std::string(number < 29 ? "orders\\o" : "fa\\fa") + std::string(answer);
+}
+
+namespace {
+
+// One showing of one file. Leaving the viewer destroys it, which closes the file.
+class Showing {
+ public:
+  explicit Showing(App& app) : app_(app), con_(app.console) {}
+
+  Screen fromStart() {
+    con_.SetTextWindow(1, 25);
+    con_.ClearScreen();
+    return fromOpenStep();
+  }
+
+  Screen fromOpenStep() {
+    retryUntilDone(app_.failures, [this] {
+      lineCount_ = 0;
+      std::unique_ptr<ByteStream> stream;
+      if (int code = app_.files.open(app_.filePath, stream)) return code;
+      reader_.emplace(std::move(stream));
+      return 0;
+    });
+    if (app_.filePath.compare(0, 8, "azarthro") != 0) header();
+    return bodyLoop();
+  }
+
+ private:
+  std::string readLine() {
+    std::string line;
+    retryUntilDone(app_.failures, [&] { return reader_->readLine(line); });
+    return line;
+  }
+
+  bool atEnd() {
+    bool end = false;
+    retryUntilDone(app_.failures, [&] { return reader_->endOfFile(end); });
+    return end;
+  }
+
+  void close() { reader_.reset(); }
+
+  void header() {
+    con_.PrintLine(readLine());  // the title line, on row 1
+    readLine();                  // line 2 is not shown
+    con_.PrintLine(console::kDoubleRule);
+    con_.MoveCursor(24, 1);
+    con_.PrintLine(console::kDoubleRule);
+    con_.SetTextWindow(4, 23);
+  }
+
+  Screen bodyLoop() {
+    for (;;) {
+      do {
+        if (atEnd()) {
+          close();
+          con_.SetTextWindow(1, 25);
+          con_.MoveCursor(25, 1);
+          return endPrompt();
+        }
+        con_.PrintLine(readLine());
+        ++lineCount_;
+      } while (lineCount_ < kPageLines);
+
+      lineCount_ = 0;
+      app_.choiceText = con_.AskOnPromptLine(
+          "ENTER (0) for program or (#) for arthropod, or Press ENTER to continue:  ");
+      if (app_.choiceText == "0") {
+        close();
+        con_.SetTextWindow(1, 25);
+        con_.MoveCursor(25, 1);
+        return Screen::MainMenu;
+      }
+      if (app_.choiceText.empty()) {
+        con_.SetTextWindow(4, 23);
+        con_.MoveCursor(23, 1);
+        continue;
+      }
+      close();
+      con_.SetTextWindow(1, 25);
+      if (auto next = topicJump()) return *next;
+      return endPrompt();
+    }
+  }
+
+  Screen endPrompt() {
+    for (;;) {
+      do {
+        app_.choiceText = con_.AskOnPromptLine("ENTER (0) for program or (#) for arthropod:  ");
+        con_.SetTextWindow(1, 25);
+      } while (app_.choiceText.empty());
+      if (auto next = topicJump()) return *next;
+    }
+  }
+
+  // The answer in app.choiceText: the main menu, a topic's file, or nothing (ask again).
+  std::optional<Screen> topicJump() {
+    const Judgement j = shell::judgeStandard(app_.choiceText, 1, 38, {"0"});
+    if (j.verdict == Verdict::Extra) return Screen::MainMenu;
+    if (j.verdict != Verdict::Accepted) return std::nullopt;
+    app_.choiceNumber = j.number;
+    if (app_.choiceText == "12") CricketSongs(app_);
+    app_.filePath = topicPath(app_.choiceText, j.number);
+    return Screen::ViewerStart;
+  }
+
+  App& app_;
+  Console& con_;
+  std::optional<DataFileReader> reader_;
+  int lineCount_ = 0;
+};
+
+}  // namespace
+
+Screen TextFileViewer(App& app) { return Showing(app).fromStart(); }
+
+Screen TextFileViewerAtOpenStep(App& app) { return Showing(app).fromOpenStep(); }
+
+}  // namespace reference

@@ -1,0 +1,55 @@
+// What the screens share: the console, the error trap, the data files, the music player, and the
+// few named values that survive from one screen to the next.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+
+namespace console {
+class MusicStringPlayer;
+}
+namespace reference {
+class DataFileSystem;
+}
+
+namespace shell {
+
+// The screens. Each one runs until the user's answer picks the next, and returns that to the
+// state loop, so browsing never deepens the call stack.
+enum class Screen {
+  MainMenu,
+  GroupsMenu,
+  FirstAidMenu,
+  KeyStart,
+  Couplet,        // the couplet in App::couplet
+  OutcomeScreen,  // the terminal lead in App::outcomeCouplet / App::outcomeLead
+  IndexMenu,
+  LetterScreen,
+  ViewerStart,     // the TextFileViewer on App::filePath, from its start
+  ViewerOpenStep,  // the TextFileViewer at its open step (the index has drawn the frame)
+  ReturnToSystem,
+};
+
+struct App {
+  console::Console& console;
+  console::FailureHandler& failures;
+  reference::DataFileSystem& files;
+  console::MusicStringPlayer& player;
+
+  std::string choiceText;
+  std::int16_t choiceNumber = 0;
+  std::string scratchAnswer;
+  std::string filePath;
+  std::string keyChoiceText;
+  std::int16_t keyChoiceNumber = 0;
+  int couplet = 1;         // the couplet to show, 1 for K1 ... 42 for K42
+  int outcomeCouplet = 0;  // the couplet and lead (1 or 2) whose outcome is shown
+  int outcomeLead = 0;
+};
+
+// Runs the program from the start-up screens until it ends; returns the exit status.
+int runProgram(App& app);
+
+}  // namespace shell
