@@ -49,6 +49,9 @@ struct App {
   int outcomeLead = 0;
 };
 
+// Runs one screen; returns the screen that the user's answer leads to.
+Screen enterScreen(App& app, Screen screen);
+
 // Runs the program from the start-up screens until it ends; returns the exit status.
 int runProgram(App& app);
 

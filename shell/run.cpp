@@ -9,9 +9,7 @@
 
 namespace shell {
 
-namespace {
-
-Screen enter(App& app, Screen screen) {
+Screen enterScreen(App& app, Screen screen) {
   switch (screen) {
     case Screen::MainMenu: return MainMenu(app);
     case Screen::GroupsMenu: return reference::GroupsMenu(app);
@@ -28,15 +26,13 @@ Screen enter(App& app, Screen screen) {
   return Screen::MainMenu;
 }
 
-}  // namespace
-
 int runProgram(App& app) {
   try {
     try {
       MakerScreen(app.console);
       TimedWait(app.console);
       Screen screen = TitleScreen(app);
-      for (;;) screen = enter(app, screen);
+      for (;;) screen = enterScreen(app, screen);
     } catch (const std::bad_alloc&) {
       app.failures.handle(7);  // Out of memory: not one the trap can mend, so it ends the program
     }
