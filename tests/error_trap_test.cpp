@@ -1,0 +1,183 @@
+// The error trap: which failures are retried after a prompt, which end the program, and where
+// the prompts and messages stand.
+#include <gtest/gtest.h>
+
+#include "recovery/error_trap.h"
+#include "tests/program_harness.h"
+
+namespace {
+
+using recovery::TrapCase;
+using shell::Screen;
+using testing_support::ProgramHarness;
+using testing_support::topicFile;
+
+const std::string kInsert = "INSERT proper disk, and then Press ENTER to resume:";
+
+TEST(ErrorTrapTest, EveryCodeFallsIntoItsCase) {
+  const std::pair<int, TrapCase> table[] = {
+      {25, TrapCase::CheckPrinter}, {27, TrapCase::CheckPrinter}, {71, TrapCase::CheckDisk},
+      {72, TrapCase::MediaFault},   {57, TrapCase::DeviceError},  {53, TrapCase::InsertDisk},
+      {64, TrapCase::InsertDisk},   {75, TrapCase::InsertDisk},   {76, TrapCase::InsertDisk},
+      {24, TrapCase::Unknown},      {62, TrapCase::Unknown},      {68, TrapCase::Unknown},
+      {70, TrapCase::Unknown},      {5, TrapCase::Unknown},       {6, TrapCase::Unknown},
+      {7, TrapCase::Unknown},       {0, TrapCase::Unknown},       {999, TrapCase::Unknown}};
+  for (const auto& [code, expected] : table) EXPECT_EQ(recovery::caseOf(code), expected) << code;
+}
+
+TEST(ErrorTrapTest, AMissingGroupFileAsksOnRowOneUntilItIsThere) {
+  ProgramHarness h;
+  h.app.filePath = "orders\\o5";
+  h.host.type("abc");  // typed at the prompt: it changes nothing
+  h.run(Screen::ViewerStart);
+  EXPECT_EQ(h.row(1), kInsert + "  abc");
+  EXPECT_EQ(h.con.screen().cursorColumn(), 57);
+
+  ProgramHarness r;
+  r.app.filePath = "orders\\o5";
+  r.host.line("").line("");
+  r.run(Screen::ViewerStart);
+  // Still missing after the first ENTER: the same prompt again on row 1.
+  EXPECT_EQ(r.files.opened.size(), 3u);
+  EXPECT_EQ(r.row(1), kInsert);
+  EXPECT_EQ(r.row(2), "");
+}
+
+TEST(ErrorTrapTest, TheRetrySucceedsOnceTheCauseIsRemoved) {
+  for (int code : {53, 76, 75, 64}) {
+    ProgramHarness h;
+    h.addFile("orders\\o5", topicFile("GROUP FIVE", 1));
+    h.files.openFaults["orders\\o5"] = {code, 2};
+    h.app.filePath = "orders\\o5";
+    h.host.line("").line("x");
+    h.run(Screen::ViewerStart);
+    EXPECT_EQ(h.files.opened.size(), 3u) << code;
+    EXPECT_EQ(h.row(1), "GROUP FIVE") << code;
+    EXPECT_EQ(h.row(4), "line 1") << code;
+    EXPECT_EQ(h.row(25), "\x02 ENTER (0) for program or (#) for arthropod:") << code;
+    EXPECT_FALSE(h.trap.handling());
+    EXPECT_EQ(h.trap.errorCode(), 0);
+  }
+}
+
+TEST(ErrorTrapTest, ADriveNotReadyAsksAfterAnEmptyLine) {
+  ProgramHarness h;
+  h.addFile("orders\\o5", topicFile("GROUP FIVE", 1));
+  h.files.openFaults["orders\\o5"] = {71, 1};
+  h.app.filePath = "orders\\o5";
+  h.run(Screen::ViewerStart);
+  EXPECT_EQ(h.row(1), "");
+  EXPECT_EQ(h.row(2), "CHECK disk/drive, and then Press ENTER to resume:");
+  h.host.line("");
+  h.run(Screen::ViewerStart);
+}
+
+TEST(ErrorTrapTest, AMissingIndexListAsksUnderTheHeadingAndRetriesOnlyTheOpening) {
+  ProgramHarness h;
+  h.host.line("m");
+  h.run(Screen::IndexMenu);
+  EXPECT_EQ(h.row(1), "INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER \"M\"");
+  EXPECT_EQ(h.row(4), kInsert);
+  EXPECT_EQ(h.row(24), console::kDoubleRule);
+
+  ProgramHarness r;
+  r.host.line("m").line("");
+  r.files.openFaults["azarthro\\marthros"] = {53, 1};
+  r.addFile("azarthro\\marthros", {"Mantis ..... 12"});
+  r.run(Screen::IndexMenu);
+  EXPECT_EQ(r.row(1), "INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER \"M\"");
+  EXPECT_EQ(r.row(2), console::kDoubleRule);
+  EXPECT_EQ(r.row(4), "Mantis ..... 12");
+  EXPECT_EQ(r.row(5), "");
+  EXPECT_EQ(r.row(24), console::kDoubleRule);
+  EXPECT_EQ(r.files.opened.size(), 2u);
+  const auto letterScreens = std::count(r.entered.begin(), r.entered.end(), Screen::LetterScreen);
+  EXPECT_EQ(letterScreens, 1);  // the heading was not drawn again
+}
+
+TEST(ErrorTrapTest, AnUnreadableSectorEndsTheProgramUnderTheTitle) {
+  ProgramHarness h;
+  h.addFile("orders\\o5", topicFile("GROUP FIVE", 30));
+  h.files.readFaults["orders\\o5"] = {0, 57};  // the first read fails
+  h.app.filePath = "orders\\o5";
+  h.run(Screen::ViewerStart);
+  ASSERT_TRUE(h.exitStatus);
+  EXPECT_EQ(*h.exitStatus, 0);
+  // The header read failed while the whole screen was the window.
+  EXPECT_EQ(h.row(1), "Device I/O Error:  Chkdsk, etc.");
+
+  // A failure in the middle of the body: the frame stays, the message stands on row 4.
+  ProgramHarness m;
+  std::vector<std::string> lines = topicFile("GROUP FIVE", 5000);
+  m.addFile("orders\\o5", lines);
+  m.files.readFaults["orders\\o5"] = {1, 57};  // the first 4096 bytes read, then the failure
+  m.app.filePath = "orders\\o5";
+  m.host.typeAhead = true;
+  for (int i = 0; i < 40; ++i) m.host.line("");
+  m.run(Screen::ViewerStart);
+  ASSERT_TRUE(m.exitStatus);
+  EXPECT_EQ(m.row(1), "GROUP FIVE");
+  EXPECT_EQ(m.row(2), console::kDoubleRule);
+  EXPECT_EQ(m.row(4), "Device I/O Error:  Chkdsk, etc.");
+  for (int r = 5; r <= 23; ++r) EXPECT_EQ(m.row(r), "");
+  EXPECT_EQ(m.row(24), console::kDoubleRule);
+  EXPECT_EQ(m.row(25), "");
+  EXPECT_EQ(m.files.openNow, 0);  // closed on the way out
+}
+
+TEST(ErrorTrapTest, AGroupFileOfOneLineEndsWithTheUnknownError) {
+  for (const char* bytes : {"ONLY A TITLE\r\n", ""}) {
+    ProgramHarness h;
+    h.files.files["orders\\o5"] = bytes;
+    h.app.filePath = "orders\\o5";
+    h.run(Screen::ViewerStart);
+    ASSERT_TRUE(h.exitStatus);
+    EXPECT_EQ(*h.exitStatus, 0);
+    EXPECT_EQ(h.row(1), "Unknown source of error:  Chkdsk, etc.");
+    for (int r = 2; r <= 25; ++r) EXPECT_EQ(h.row(r), "");
+  }
+}
+
+TEST(ErrorTrapTest, MediaFaultAndOtherEndingCases) {
+  const std::pair<int, const char*> cases[] = {{72, "Hardware or media fault."},
+                                               {70, "Unknown source of error:  Chkdsk, etc."},
+                                               {68, "Unknown source of error:  Chkdsk, etc."},
+                                               {57, "Device I/O Error:  Chkdsk, etc."}};
+  for (const auto& [code, message] : cases) {
+    ProgramHarness h;
+    h.files.openFaults["orders\\o5"] = {code, -1};
+    h.app.filePath = "orders\\o5";
+    h.run(Screen::ViewerStart);
+    ASSERT_TRUE(h.exitStatus) << code;
+    EXPECT_EQ(h.row(1), message) << code;
+  }
+}
+
+TEST(ErrorTrapTest, APrinterFailureAsksAndLeavesItsPromptOnTheScreen) {
+  ProgramHarness h;
+  h.host.typeAhead = true;
+  h.host.printerFailures = 1;
+  h.host.press(testing_support::printerKey()).line("");
+  h.con.SetTextWindow(1, 25);
+  h.con.MoveCursor(3, 1);
+  h.con.check();  // takes the printer key: the echo is on
+  h.con.PrintLine("AB");
+  // "A" stood on the screen when its copy to the printer failed; the prompt follows it, and the
+  // retried copy and the rest of the line come after the prompt.
+  EXPECT_EQ(h.row(3), "A");
+  EXPECT_EQ(h.row(4), "CHECK printer/paper, and then Press ENTER to resume:");
+  EXPECT_EQ(h.row(5), "B");
+  const std::string& printed = h.host.printed;
+  EXPECT_EQ(printed.substr(printed.size() - 4), "AB\r\n");
+}
+
+TEST(ErrorTrapTest, AFailureWhileHandlingEndsTheProgram) {
+  ProgramHarness h;
+  h.host.typeAhead = true;
+  h.host.printerFailures = 1000;
+  h.host.press(testing_support::printerKey());
+  h.con.check();
+  EXPECT_THROW(h.con.PrintLine("A"), console::ProgramExit);
+}
+
+}  // namespace

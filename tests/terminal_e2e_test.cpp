@@ -1,0 +1,101 @@
+// The built program in a real terminal: what a person sees on the main roads.
+#include <gtest/gtest.h>
+
+#include "tests/tmux_session.h"
+
+namespace {
+
+using testing_support::TmuxSession;
+
+const std::string kData = std::string(INSECTS_SOURCE_DIR) + "/data";
+const std::string kBinary = INSECTS_BINARY;
+
+std::string times(int n, const std::string& glyph) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += glyph;
+  return s;
+}
+const std::string kDoubleRule = times(80, "═");
+
+class TerminalTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing_support::haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  }
+  // Starts the program and answers the title screen; leaves it at the main menu.
+  void startToMainMenu(TmuxSession& t) {
+    ASSERT_TRUE(t.waitForRow(10, "Z U Z U D E D")) << t.row(10);
+    EXPECT_EQ(t.row(1), times(80, "▒"));
+    ASSERT_TRUE(t.waitForRow(6, "M O R V A N T E L I C"));
+    EXPECT_EQ(t.row(23), std::string(25, ' ') + "☻ Press ENTER to continue:");
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitForRow(1, "MORVANTELIC INSECTS"));
+  }
+};
+
+TEST_F(TerminalTest, StartTitleMainMenuAndReturnToTheSystem) {
+  TmuxSession t(kBinary, kData);
+  startToMainMenu(t);
+  EXPECT_EQ(t.row(2), kDoubleRule);
+  EXPECT_EQ(t.row(4), "1) The Major Groups of Insects etc.");
+  EXPECT_EQ(t.row(10), times(80, "─"));
+  EXPECT_EQ(t.row(12), "5) Return to DOS.");
+  EXPECT_EQ(t.row(24), kDoubleRule);
+  EXPECT_EQ(t.row(25), "☻ ENTER choice (number):");
+  EXPECT_EQ(t.cursor(), std::make_pair(25, 27));
+  t.line("6");  // refused: asked again
+  EXPECT_TRUE(t.waitFor([&] { return t.cursor() == std::make_pair(25, 27) && t.row(25) == "☻ ENTER choice (number):"; }));
+  t.line("5");
+  EXPECT_EQ(t.exitStatus(), 0);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(t.row(r), "") << r;
+}
+
+TEST_F(TerminalTest, CtrlCAtAPromptWritesBreakAfterTheTypedText) {
+  TmuxSession t(kBinary, kData);
+  startToMainMenu(t);
+  t.type("12");
+  t.keys("C-c");
+  EXPECT_EQ(t.exitStatus(), 0);
+  EXPECT_EQ(t.row(25), "☻ ENTER choice (number):  12*Break*");
+  EXPECT_EQ(t.row(1), "MORVANTELIC INSECTS");
+}
+
+TEST_F(TerminalTest, GroupsMenuToAGroupsTextAndBack) {
+  TmuxSession t(kBinary, kData);
+  startToMainMenu(t);
+  t.line("1");
+  ASSERT_TRUE(t.waitForRow(1, "THE MAJOR GROUPS OF INSECTS ETC."));
+  t.line("");
+  ASSERT_TRUE(t.waitForRow(4, "13) Order Dermaptera:  Earwigs"));
+  EXPECT_EQ(t.row(19), "28) Order Hymenoptera:  Sawflies, Parasitic & True Wasps, Ants, Bees, etc.");
+  t.line("5");
+  ASSERT_TRUE(t.waitForRow(1, "DIPLOPODA"));
+  EXPECT_EQ(t.row(2), kDoubleRule);
+  EXPECT_EQ(t.row(24), kDoubleRule);
+  ASSERT_TRUE(t.waitForRow(25, "Press ENTER to continue:"));
+  const std::string firstPageTop = t.row(4);
+  t.line("");
+  ASSERT_TRUE(t.waitFor([&] { return t.row(4) != firstPageTop; }));
+  t.line("0");
+  ASSERT_TRUE(t.waitForRow(1, "MORVANTELIC INSECTS"));
+  t.line("5");
+  EXPECT_EQ(t.exitStatus(), 0);
+}
+
+TEST_F(TerminalTest, TheKeyLeadsToAnOutcomeAndItsGroupsText) {
+  TmuxSession t(kBinary, kData);
+  startToMainMenu(t);
+  t.line("3");
+  ASSERT_TRUE(t.waitForRow(1, "IDENTIFICATION KEY FOR INSECTS ETC. (AS ADULTS)"));
+  EXPECT_EQ(t.row(12), "5) Return to Start of Program.");
+  t.line("1");  // three or four pairs of legs
+  // K2: three text lines for lead 1, then its label.
+  ASSERT_TRUE(t.waitForRow(7, "   INSECTS (Continue with key for further ID.)"));
+  t.line("2");  // arachnids
+  ASSERT_TRUE(t.waitForRow(4, "ID COMPLETE:   ARACHNIDS [SCORPIONS, SPIDERS, MITES, TICKS, ETC.] (2)"));
+  t.line("26");
+  ASSERT_TRUE(t.waitForRow(1, "DIPTERA"));
+  EXPECT_EQ(t.row(2), kDoubleRule);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// Runs a command in a real terminal (a detached tmux session of 80 x 25) so that tests can type
+// at the program and read what a person would see.
+#pragma once
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+inline std::string runCommand(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+inline std::string shellQuote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+inline bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+class TmuxSession {
+ public:
+  // Starts `command` in `directory`; its exit status is kept for exitStatus().
+  TmuxSession(const std::string& command, const std::string& directory, int columns = 80, int rows = 25) {
+    static int counter = 0;
+    const std::string id = std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    socket_ = "insects-test-" + id;
+    statusFile_ = (std::filesystem::temp_directory_path() / ("insects-status-" + id)).string();
+    std::filesystem::remove(statusFile_);
+    const std::string script = "cd " + shellQuote(directory) + " && LC_ALL=C.UTF-8 " + command +
+                               "; echo $? > " + shellQuote(statusFile_) + "; sleep 600";
+    runCommand(tmux() + " -f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+               std::to_string(rows) + " -s main " + shellQuote(script));
+  }
+  ~TmuxSession() { runCommand(tmux() + " kill-server 2>/dev/null"); std::filesystem::remove(statusFile_); }
+
+  // Keys by tmux's names ("Enter", "C-c", "Left") or literal text.
+  void keys(const std::string& names) { runCommand(tmux() + " send-keys -t main " + names); }
+  void type(const std::string& text) { runCommand(tmux() + " send-keys -t main -l " + shellQuote(text)); }
+  void line(const std::string& text) {
+    if (!text.empty()) type(text);
+    keys("Enter");
+  }
+
+  std::vector<std::string> screen() const {
+    std::vector<std::string> rows;
+    std::istringstream in(runCommand(tmux() + " capture-pane -p -t main"));
+    for (std::string row; std::getline(in, row);) rows.push_back(row);
+    return rows;
+  }
+  // Row 1 to 25, as UTF-8, without trailing blanks.
+  std::string row(int r) const {
+    const auto rows = screen();
+    if (r < 1 || r > static_cast<int>(rows.size())) return {};
+    std::string text = rows[static_cast<std::size_t>(r - 1)];
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  // The cursor as row and column counted from 1.
+  std::pair<int, int> cursor() const {
+    std::istringstream in(runCommand(tmux() + " display-message -p -t main '#{cursor_y} #{cursor_x}'"));
+    int y = -1, x = -1;
+    in >> y >> x;
+    return {y + 1, x + 1};
+  }
+
+  // Polls until the condition holds; false after the timeout.
+  bool waitFor(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+  }
+  bool waitForRow(int r, const std::string& text) const {
+    return waitFor([&] { return row(r).find(text) != std::string::npos; });
+  }
+  // The program's exit status once it has ended, or -1.
+  int exitStatus(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
+    int status = -1;
+    waitFor([&] {
+      std::ifstream in(statusFile_);
+      return static_cast<bool>(in >> status);
+    }, timeout);
+    return status;
+  }
+
+ private:
+  std::string tmux() const { return "tmux -L " + socket_; }
+  std::string socket_;
+  std::string statusFile_;
+};
+
+}  // namespace testing_support
