@@ -16,9 +16,9 @@ namespace testing_support {
 
 // Drives the sound clock whenever the program waits for it, straight to the clock's next event,
 // so that a test runs the cricket songs in no time with every tick accounted for.
-class SimulatedSound : public console::SoundDevice {
+class FastSound : public console::SoundDevice {
  public:
-  explicit SimulatedSound(FakeHost& host) : host_(host) {}
+  explicit FastSound(FakeHost& host) : host_(host) {}
   void start(console::SoundClock& clock) override {
     clock_ = &clock;
     host_.onIdleWait = [this] {
@@ -41,7 +41,7 @@ struct ProgramHarness {
   console::Console con{host};
   recovery::ErrorTrap trap{con};
   MemoryFiles files;
-  SimulatedSound sound{host};
+  FastSound sound{host};
   console::MusicStringPlayer player{con, trap, sound};
   shell::App app{con, trap, files, player};
   std::vector<shell::Screen> entered;  // every screen entered, in order

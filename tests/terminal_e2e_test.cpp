@@ -56,8 +56,11 @@ TEST_F(TerminalTest, CtrlCAtAPromptWritesBreakAfterTheTypedText) {
   t.type("12");
   t.keys("C-c");
   EXPECT_EQ(t.exitStatus(), 0);
-  EXPECT_EQ(t.row(25), "☻ ENTER choice (number):  12*Break*");
-  EXPECT_EQ(t.row(1), "MORVANTELIC INSECTS");
+  // The screen stays; the line end after it makes room below for the shell's prompt.
+  EXPECT_EQ(t.row(24), "☻ ENTER choice (number):  12*Break*");
+  EXPECT_EQ(t.row(23), kDoubleRule);
+  EXPECT_EQ(t.row(1), kDoubleRule);
+  EXPECT_EQ(t.row(25), "");
 }
 
 TEST_F(TerminalTest, GroupsMenuToAGroupsTextAndBack) {
