@@ -1,0 +1,104 @@
+// The terminal layer drawing into a pseudo-terminal: every code shows as its glyph and no byte
+// of the screen's content reaches the terminal as a control code.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/screen.h"
+#include "platform/cp437.h"
+#include "platform/terminal.h"
+
+namespace {
+
+struct Pty {
+  int master = -1, slave = -1;
+  Pty() {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) master = slave = -1;
+  }
+  ~Pty() {
+    if (master >= 0) ::close(master);
+    if (slave >= 0) ::close(slave);
+  }
+  std::string drain() const {
+    std::string out;
+    char buffer[65536];
+    for (;;) {
+      pollfd fd = {master, POLLIN, 0};
+      if (::poll(&fd, 1, 50) <= 0) break;
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+};
+
+// What remains of the output once the terminal's own control sequences are taken out.
+std::string withoutSequences(const std::string& out) {
+  std::string text;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] != '\x1B') {
+      text.push_back(out[i]);
+      continue;
+    }
+    if (i + 1 >= out.size()) break;
+    const char kind = out[++i];
+    if (kind == '[') {  // CSI: parameters, then a final byte
+      while (++i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7E)) {
+      }
+    } else if (kind == '(' || kind == ')') {
+      ++i;  // character set designation
+    }
+  }
+  return text;
+}
+
+TEST(TerminalRenderTest, EveryCodeIsDrawnAsItsGlyph) {
+  Pty pty;
+  if (pty.master < 0) GTEST_SKIP() << "no pseudo-terminal available";
+  ::setenv("TERM", "xterm", 1);
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  console::Screen screen;
+  for (int code = 0; code < 256; ++code) screen.putCell(1 + code / 80, 1 + code % 80, static_cast<std::uint8_t>(code));
+  std::string out;
+  {
+    platform::Terminal terminal(pty.slave, pty.slave);
+    terminal.present(screen, console::CursorShape::Hidden);
+    out = pty.drain();
+    terminal.finish(screen);
+  }
+  const std::string text = withoutSequences(out);
+  for (unsigned char c : text) ASSERT_GE(c, 0x20) << "a control byte reached the terminal";
+  for (int code = 1; code < 256; ++code) {
+    EXPECT_NE(text.find(platform::glyphUtf8(static_cast<std::uint8_t>(code))), std::string::npos) << code;
+  }
+  EXPECT_NE(text.find("\u263B"), std::string::npos);  // character 2, the face
+  EXPECT_NE(text.find("\u2591\u2592\u2593"), std::string::npos);
+}
+
+TEST(TerminalRenderTest, OnlyChangedCellsAreSentAgain) {
+  Pty pty;
+  if (pty.master < 0) GTEST_SKIP() << "no pseudo-terminal available";
+  ::setenv("TERM", "xterm", 1);
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  console::Screen screen;
+  screen.printText("first");
+  platform::Terminal terminal(pty.slave, pty.slave);
+  terminal.present(screen, console::CursorShape::Underline);
+  pty.drain();
+  screen.putCell(25, 27, '7');
+  screen.moveCursor(25, 28);
+  terminal.present(screen, console::CursorShape::Underline);
+  const std::string echo = withoutSequences(pty.drain());
+  EXPECT_EQ(echo, "7");
+  terminal.finish(screen);
+}
+
+}  // namespace
