@@ -91,7 +91,10 @@ Terminal::Terminal(int inputFd, int outputFd) : in_(inputFd), out_(outputFd) {
   emit({});
 }
 
-Terminal::~Terminal() { restoreModes(); }
+Terminal::~Terminal() {
+  restoreModes();
+  del_curterm(cur_term);  // the terminal description read by setupterm
+}
 
 void Terminal::restoreModes() {
   if (!modesSaved_) return;

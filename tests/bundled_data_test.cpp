@@ -2,7 +2,6 @@
 // 80-column screen, and an index whose names and topic numbers hold together.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,6 +55,29 @@ void checkLines(const DataFile& f, std::vector<std::string>& problems) {
   }
 }
 
+// An index line: the name, a blank, a leader of dots, a blank, and the topic numbers separated by
+// ", ". Returns false when the line has another form.
+bool parseIndexLine(const std::string& line, std::string& name, std::size_t& numbersAt,
+                    std::vector<int>& topics) {
+  const std::size_t leader = line.find(" .");
+  if (leader == std::string::npos || leader == 0 || line[0] == ' ') return false;
+  name = line.substr(0, leader);
+  std::size_t i = leader + 1;
+  while (i < line.size() && line[i] == '.') ++i;
+  if (i + 1 >= line.size() || line[i] != ' ') return false;
+  numbersAt = ++i;
+  topics.clear();
+  for (;;) {
+    const std::size_t start = i;
+    while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+    if (i == start || i - start > 3) return false;
+    topics.push_back(std::stoi(line.substr(start, i - start)));
+    if (i == line.size()) return true;
+    if (line.compare(i, 2, ", ") != 0) return false;
+    i += 2;
+  }
+}
+
 std::string lowered(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -80,8 +102,6 @@ TEST(BundledDataTest, TopicFilesAreCompleteAndFit) {
 }
 
 TEST(BundledDataTest, IndexListsNameEveryTopicInOrder) {
-  // "Name ........ 12, 37": the name, a leader of dots, the topic numbers from column 61.
-  const std::regex entry(R"(^(\S.*?) \.+ (\d+(?:, \d+)*)$)");
   std::vector<std::string> problems;
   std::set<int> named;
   int names = 0;
@@ -96,13 +116,14 @@ TEST(BundledDataTest, IndexListsNameEveryTopicInOrder) {
     checkLines(f, problems);
     std::string previous;
     for (std::size_t i = 0; i < f.lines.size(); ++i) {
-      std::smatch m;
-      if (!std::regex_match(f.lines[i], m, entry)) {
+      std::string name;
+      std::size_t numbersAt = 0;
+      std::vector<int> topics;
+      if (!parseIndexLine(f.lines[i], name, numbersAt, topics)) {
         problems.push_back(at(f, i) + "not a name with its topic numbers: " + f.lines[i]);
         continue;
       }
       ++names;
-      const std::string name = m[1];
       if (std::tolower(static_cast<unsigned char>(name[0])) != *letter) {
         problems.push_back(at(f, i) + "\"" + name + "\" does not begin with " + *letter);
       }
@@ -110,14 +131,10 @@ TEST(BundledDataTest, IndexListsNameEveryTopicInOrder) {
         problems.push_back(at(f, i) + "\"" + name + "\" comes after \"" + previous + "\"");
       }
       previous = name;
-      if (m.position(2) != 60) problems.push_back(at(f, i) + "numbers not in column 61");
-      const std::string numbers = m[2];
-      static const std::regex number(R"(\d+)");
-      for (std::sregex_iterator it(numbers.begin(), numbers.end(), number), end;
-           it != end; ++it) {
-        const int topic = std::stoi(it->str());
+      if (numbersAt != 60) problems.push_back(at(f, i) + "numbers not in column 61");
+      for (int topic : topics) {
         if (topic < 1 || topic > 38) {
-          problems.push_back(at(f, i) + "topic " + it->str() + " is outside 1 to 38");
+          problems.push_back(at(f, i) + "topic " + std::to_string(topic) + " is outside 1 to 38");
         }
         named.insert(topic);
       }
