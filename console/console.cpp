@@ -44,7 +44,8 @@ void Console::beep() { host_.beep(); }
 
 void Console::echoToPrinter(std::uint8_t ch) {
   if (failures_) {
-    retryUntilDone(*failures_, [&] { return host_.printByte(ch); });
+    // Switching the echo off at the recovery prompt lets the program go on without the printer.
+    retryUntilDone(*failures_, [&] { return screen_.printerEcho() ? host_.printByte(ch) : 0; });
   } else if (host_.printByte(ch) != 0) {
     throw ProgramExit{0};
   }

@@ -101,4 +101,21 @@ TEST_F(TerminalTest, TheKeyLeadsToAnOutcomeAndItsGroupsText) {
   EXPECT_EQ(t.row(2), kDoubleRule);
 }
 
+TEST_F(TerminalTest, ASmallTerminalGetsANoticeUntilItIsResized) {
+  TmuxSession t(kBinary, kData, 70, 20);
+  ASSERT_TRUE(t.waitForRow(1, "Please make this terminal at least 80 x 25"));
+  t.resize(80, 25);
+  ASSERT_TRUE(t.waitForRow(10, "Z U Z U D E D"));
+  ASSERT_TRUE(t.waitForRow(6, "M O R V A N T E L I C"));
+  t.keys("C-\\\\");
+  EXPECT_EQ(t.exitStatus(), 0);
+}
+
+TEST(TerminallessTest, InputThatIsNotATerminalGetsOneMessageAndAFailingStatus) {
+  const std::string output = testing_support::runCommand(
+      "cd " + testing_support::shellQuote(kData) + " && " + kBinary + " </dev/null 2>&1; echo status=$?");
+  EXPECT_NE(output.find("needs a terminal"), std::string::npos) << output;
+  EXPECT_NE(output.find("status=1"), std::string::npos) << output;
+}
+
 }  // namespace

@@ -59,6 +59,11 @@ class TmuxSession {
     keys("Enter");
   }
 
+  void resize(int columns, int rows) {
+    runCommand(tmux() + " resize-window -t main -x " + std::to_string(columns) + " -y " +
+               std::to_string(rows));
+  }
+
   std::vector<std::string> screen() const {
     std::vector<std::string> rows;
     std::istringstream in(runCommand(tmux() + " capture-pane -p -t main"));
