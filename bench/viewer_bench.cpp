@@ -34,9 +34,7 @@ struct ViewerRun {
   console::MusicStringPlayer player{con, trap, sound};
   shell::App app{con, trap, files, player};
 
-  explicit ViewerRun(const std::string& root) : files(root) {
-    con.setFailureHandler(&trap);
-  }
+  explicit ViewerRun(const std::string& root) : files(root) { con.setFailureHandler(&trap); }
   void show(const std::string& path) {
     app.filePath = path;
     try {
@@ -86,6 +84,10 @@ void BM_PageThroughTenMegabytes(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines);
   fs::remove_all(root);
 }
-BENCHMARK(BM_PageThroughTenMegabytes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PageThroughTenMegabytes)
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -36,11 +36,17 @@ void Console::pauseRequested() {
   if (!paused_) pausePending_ = true;
 }
 
-void Console::printerEchoToggled() { printerTogglePending_ = true; }
+void Console::printerEchoToggled() {
+  printerTogglePending_ = true;
+}
 
-void Console::hangUp() { hungUp_ = true; }
+void Console::hangUp() {
+  hungUp_ = true;
+}
 
-void Console::beep() { host_.beep(); }
+void Console::beep() {
+  host_.beep();
+}
 
 void Console::echoToPrinter(std::uint8_t ch) {
   if (failures_) {

@@ -39,10 +39,10 @@ class InputSink {
  public:
   virtual ~InputSink() = default;
   virtual void keyTyped(Key key) = 0;
-  virtual void breakRequested() = 0;         // Ctrl-Break, or a terminating signal
-  virtual void pauseRequested() = 0;         // Ctrl-NumLock
-  virtual void printerEchoToggled() = 0;     // Ctrl-PrtSc (its key goes to the buffer as well)
-  virtual void hangUp() = 0;                 // the terminal has gone: end quietly
+  virtual void breakRequested() = 0;      // Ctrl-Break, or a terminating signal
+  virtual void pauseRequested() = 0;      // Ctrl-NumLock
+  virtual void printerEchoToggled() = 0;  // Ctrl-PrtSc (its key goes to the buffer as well)
+  virtual void hangUp() = 0;              // the terminal has gone: end quietly
 };
 
 }  // namespace console

@@ -13,30 +13,69 @@ bool isWordChar(std::uint8_t c) {
 
 // What a Ctrl-letter (or other control code typed as a character) does at a prompt.
 enum class Action {
-  Type, Enter, Backspace, Delete, Left, Right, WordLeft, WordRight, Home, End, Insert, Erase,
-  EraseToEnd, Tab, Break, Beep, Nothing
+  Type,
+  Enter,
+  Backspace,
+  Delete,
+  Left,
+  Right,
+  WordLeft,
+  WordRight,
+  Home,
+  End,
+  Insert,
+  Erase,
+  EraseToEnd,
+  Tab,
+  Break,
+  Beep,
+  Nothing
 };
 
 Action actionOfControlCode(std::uint8_t code) {
   switch (code) {
-    case 1: case 4: case 15: case 16: case 17: case 19:
-    case 22: case 23: case 24: case 25: case 26:
+    case 1:
+    case 4:
+    case 15:
+    case 16:
+    case 17:
+    case 19:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
       return Action::Type;  // Ctrl-A, D, O, P, Q, S, V to Z enter their codes as glyphs
-    case 2: return Action::WordLeft;    // Ctrl-B
-    case 3: return Action::Break;       // Ctrl-C
-    case 5: return Action::EraseToEnd;  // Ctrl-E
-    case 6: return Action::WordRight;   // Ctrl-F
-    case 7: return Action::Beep;        // Ctrl-G
-    case 8: return Action::Backspace;   // Ctrl-H
-    case 9: return Action::Tab;         // Ctrl-I
-    case 11: return Action::Home;       // Ctrl-K
-    case 12: return Action::Beep;       // Ctrl-L
-    case 13: return Action::Enter;      // Ctrl-M
-    case 14: return Action::End;        // Ctrl-N
-    case 18: return Action::Insert;     // Ctrl-R
-    case 21: return Action::Erase;      // Ctrl-U
-    case 27: return Action::Erase;      // Esc
-    default: return Action::Nothing;    // Ctrl-J, Ctrl-T and the unnamed ones
+    case 2:
+      return Action::WordLeft;  // Ctrl-B
+    case 3:
+      return Action::Break;  // Ctrl-C
+    case 5:
+      return Action::EraseToEnd;  // Ctrl-E
+    case 6:
+      return Action::WordRight;  // Ctrl-F
+    case 7:
+      return Action::Beep;  // Ctrl-G
+    case 8:
+      return Action::Backspace;  // Ctrl-H
+    case 9:
+      return Action::Tab;  // Ctrl-I
+    case 11:
+      return Action::Home;  // Ctrl-K
+    case 12:
+      return Action::Beep;  // Ctrl-L
+    case 13:
+      return Action::Enter;  // Ctrl-M
+    case 14:
+      return Action::End;  // Ctrl-N
+    case 18:
+      return Action::Insert;  // Ctrl-R
+    case 21:
+      return Action::Erase;  // Ctrl-U
+    case 27:
+      return Action::Erase;  // Esc
+    default:
+      return Action::Nothing;  // Ctrl-J, Ctrl-T and the unnamed ones
   }
 }
 
@@ -45,19 +84,32 @@ Action actionOf(Key key) {
     case KeyKind::Character:
       return key.code >= 32 || key.code == 0 ? (key.code == 0 ? Action::Nothing : Action::Type)
                                              : actionOfControlCode(key.code);
-    case KeyKind::Backspace: return Action::Backspace;
-    case KeyKind::Delete: return Action::Delete;
-    case KeyKind::Left: return Action::Left;
-    case KeyKind::Right: return Action::Right;
-    case KeyKind::CtrlLeft: return Action::WordLeft;
-    case KeyKind::CtrlRight: return Action::WordRight;
-    case KeyKind::Home: return Action::Home;
-    case KeyKind::End: return Action::End;
-    case KeyKind::Insert: return Action::Insert;
-    case KeyKind::Escape: return Action::Erase;
-    case KeyKind::CtrlEnd: return Action::EraseToEnd;
-    case KeyKind::Unusable: return Action::Beep;
-    case KeyKind::Ignored: return Action::Nothing;
+    case KeyKind::Backspace:
+      return Action::Backspace;
+    case KeyKind::Delete:
+      return Action::Delete;
+    case KeyKind::Left:
+      return Action::Left;
+    case KeyKind::Right:
+      return Action::Right;
+    case KeyKind::CtrlLeft:
+      return Action::WordLeft;
+    case KeyKind::CtrlRight:
+      return Action::WordRight;
+    case KeyKind::Home:
+      return Action::Home;
+    case KeyKind::End:
+      return Action::End;
+    case KeyKind::Insert:
+      return Action::Insert;
+    case KeyKind::Escape:
+      return Action::Erase;
+    case KeyKind::CtrlEnd:
+      return Action::EraseToEnd;
+    case KeyKind::Unusable:
+      return Action::Beep;
+    case KeyKind::Ignored:
+      return Action::Nothing;
   }
   return Action::Nothing;
 }
@@ -86,8 +138,11 @@ class Console::LineEditor {
   enum class Outcome { Continue, Accept, Break };
   Outcome apply(Key key) {
     switch (actionOf(key)) {
-      case Action::Type: typeChar(key.code); break;
-      case Action::Enter: return Outcome::Accept;
+      case Action::Type:
+        typeChar(key.code);
+        break;
+      case Action::Enter:
+        return Outcome::Accept;
       case Action::Backspace:
         if (pos_ > 0) {
           --pos_;
@@ -135,7 +190,9 @@ class Console::LineEditor {
         pos_ = line_.size();
         placeCursor();
         break;
-      case Action::Insert: insert_ = !insert_; break;
+      case Action::Insert:
+        insert_ = !insert_;
+        break;
       case Action::Erase:
         insert_ = false;
         pos_ = 0;
@@ -150,9 +207,13 @@ class Console::LineEditor {
           if (!typeChar(' ')) break;
         } while (pos_ % 8 != 0);
         break;
-      case Action::Break: return Outcome::Break;
-      case Action::Beep: screen_.writeChar(7); break;
-      case Action::Nothing: break;
+      case Action::Break:
+        return Outcome::Break;
+      case Action::Beep:
+        screen_.writeChar(7);
+        break;
+      case Action::Nothing:
+        break;
     }
     return Outcome::Continue;
   }
@@ -179,7 +240,8 @@ class Console::LineEditor {
       for (int c = 1; c <= startOffset_; ++c) screen_.putCell(row, c, startRowCells_[c - 1]);
     }
     const int first = std::max(0, lineRow * kColumns - startOffset_);
-    const int last = std::min<int>(static_cast<int>(line_.size()), (lineRow + 1) * kColumns - startOffset_);
+    const int last =
+        std::min<int>(static_cast<int>(line_.size()), (lineRow + 1) * kColumns - startOffset_);
     for (int i = first; i < last; ++i) {
       screen_.putCell(row, (startOffset_ + i) % kColumns + 1, static_cast<std::uint8_t>(line_[i]));
     }
@@ -268,7 +330,8 @@ std::string Console::ReadLine(std::string_view prompt) {
     const CursorShape shape = editor.insertMode() ? CursorShape::HalfBlock : CursorShape::Underline;
     const Key key = nextKey(shape);
     switch (editor.apply(key)) {
-      case LineEditor::Outcome::Continue: break;
+      case LineEditor::Outcome::Continue:
+        break;
       case LineEditor::Outcome::Accept:
         screen_.lineEnd();
         return editor.line();

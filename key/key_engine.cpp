@@ -25,8 +25,8 @@ void printLead(Console& con, const Lead& lead) {
 // The bottom block and the prompt of a couplet screen. Answers 4 and 5 leave the couplet here and
 // now, handing the next screen back through `leave`; 1, 2 (and 3 in the normal form) are returned.
 struct CoupletAnswer {
-  int number = 0;                   // 1, 2 or 3 when the couplet is to act on it
-  std::optional<Screen> leaveFor;   // set for answers 4 and 5
+  int number = 0;                  // 1, 2 or 3 when the couplet is to act on it
+  std::optional<Screen> leaveFor;  // set for answers 4 and 5
 };
 
 CoupletAnswer CoupletPrompt(App& app, bool firstCouplet) {
@@ -58,7 +58,8 @@ CoupletAnswer CoupletPrompt(App& app, bool firstCouplet) {
       case 4:
         con.SetTextWindow(1, 25);
         return {0, Screen::KeyStart};
-      default: return {j.number, std::nullopt};
+      default:
+        return {j.number, std::nullopt};
     }
   }
 }

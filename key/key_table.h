@@ -36,6 +36,8 @@ struct Couplet {
 // The table, in order: keyTable()[0] is K1.
 const std::array<Couplet, kCouplets>& keyTable();
 
-inline const Couplet& couplet(int id) { return keyTable()[static_cast<std::size_t>(id - 1)]; }
+inline const Couplet& couplet(int id) {
+  return keyTable()[static_cast<std::size_t>(id - 1)];
+}
 
 }  // namespace key

@@ -57,10 +57,18 @@ std::string glyphUtf8(std::uint8_t code) {
 char glyphAscii(std::uint8_t code) {
   if (code >= 0x20 && code < 0x7F) return static_cast<char>(code);
   switch (kCp437[code]) {
-    case 0x2500: case 0x2550: return '-';
-    case 0x2502: case 0x2551: return '|';
-    case 0x2591: case 0x2592: case 0x2593: return '#';
-    default: break;
+    case 0x2500:
+    case 0x2550:
+      return '-';
+    case 0x2502:
+    case 0x2551:
+      return '|';
+    case 0x2591:
+    case 0x2592:
+    case 0x2593:
+      return '#';
+    default:
+      break;
   }
   if (code >= 0xB3 && code <= 0xDA) return '+';  // the other box-drawing pieces
   return code == 0 ? ' ' : '?';

@@ -34,7 +34,9 @@ class FdStream : public reference::ByteStream {
   int fd_;
 };
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -45,7 +47,8 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // The entry of the directory that a name stands for, or the errno of the failure.
-std::optional<std::string> findEntry(const std::string& directory, std::string_view name, int& error) {
+std::optional<std::string> findEntry(const std::string& directory, std::string_view name,
+                                     int& error) {
   DIR* dir = ::opendir(directory.c_str());
   if (!dir) {
     error = errno;

@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 
-void send(InputSink& sink, KeyKind kind) { sink.keyTyped(Key::of(kind)); }
+void send(InputSink& sink, KeyKind kind) {
+  sink.keyTyped(Key::of(kind));
+}
 
 // The modifier of a CSI sequence's second parameter: 2 Shift, 3 Alt, 5 Ctrl, and sums of them.
 struct Modifiers {
@@ -40,7 +42,9 @@ KeyKind withModifiers(KeyKind plain, KeyKind ctrlForm, Modifiers m) {
   return plain;
 }
 
-KeyKind functionKey(Modifiers m) { return m.any() ? KeyKind::Unusable : KeyKind::Ignored; }
+KeyKind functionKey(Modifiers m) {
+  return m.any() ? KeyKind::Unusable : KeyKind::Ignored;
+}
 
 }  // namespace
 
@@ -128,30 +132,63 @@ void KeyDecoder::plain(std::uint8_t b, InputSink& sink) {
     return;
   }
   switch (b) {
-    case 0x1C: sink.breakRequested(); return;  // Ctrl-backslash
-    case 0x1D: sink.pauseRequested(); return;  // Ctrl-]
-    case 0x14:                                 // Ctrl-T: the printer-echo key, which also
-      sink.printerEchoToggled();               // reaches the prompt as a key without a use
+    case 0x1C:
+      sink.breakRequested();
+      return;  // Ctrl-backslash
+    case 0x1D:
+      sink.pauseRequested();
+      return;                     // Ctrl-]
+    case 0x14:                    // Ctrl-T: the printer-echo key, which also
+      sink.printerEchoToggled();  // reaches the prompt as a key without a use
       send(sink, KeyKind::Unusable);
       return;
-    case 0x7F: send(sink, KeyKind::Backspace); return;
-    case 0x00: send(sink, KeyKind::Ignored); return;  // Ctrl-Space
-    default: sink.keyTyped(Key::character(b)); return;
+    case 0x7F:
+      send(sink, KeyKind::Backspace);
+      return;
+    case 0x00:
+      send(sink, KeyKind::Ignored);
+      return;  // Ctrl-Space
+    default:
+      sink.keyTyped(Key::character(b));
+      return;
   }
 }
 
 void KeyDecoder::finishSs3(std::uint8_t final, InputSink& sink) {
   switch (final) {
-    case 'A': case 'B': send(sink, KeyKind::Unusable); return;
-    case 'C': send(sink, KeyKind::Right); return;
-    case 'D': send(sink, KeyKind::Left); return;
-    case 'c': send(sink, KeyKind::CtrlRight); return;  // rxvt
-    case 'd': send(sink, KeyKind::CtrlLeft); return;
-    case 'H': send(sink, KeyKind::Home); return;
-    case 'F': send(sink, KeyKind::End); return;
-    case 'P': case 'Q': case 'R': case 'S': send(sink, KeyKind::Ignored); return;
-    case 'M': sink.keyTyped(Key::character('\r')); return;  // keypad ENTER
-    default: break;
+    case 'A':
+    case 'B':
+      send(sink, KeyKind::Unusable);
+      return;
+    case 'C':
+      send(sink, KeyKind::Right);
+      return;
+    case 'D':
+      send(sink, KeyKind::Left);
+      return;
+    case 'c':
+      send(sink, KeyKind::CtrlRight);
+      return;  // rxvt
+    case 'd':
+      send(sink, KeyKind::CtrlLeft);
+      return;
+    case 'H':
+      send(sink, KeyKind::Home);
+      return;
+    case 'F':
+      send(sink, KeyKind::End);
+      return;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      send(sink, KeyKind::Ignored);
+      return;
+    case 'M':
+      sink.keyTyped(Key::character('\r'));
+      return;  // keypad ENTER
+    default:
+      break;
   }
   // The keypad in application mode.
   static constexpr std::string_view kKeypad = "jklmnopqrstuvwxy";
@@ -181,36 +218,95 @@ void KeyDecoder::finishCsi(InputSink& sink) {
   Modifiers m = modifiersOf(params.size() > 1 ? params[1] : 1);
 
   switch (final) {
-    case 'A': case 'B': send(sink, KeyKind::Unusable); return;
-    case 'C': send(sink, withModifiers(KeyKind::Right, KeyKind::CtrlRight, m)); return;
-    case 'D': send(sink, withModifiers(KeyKind::Left, KeyKind::CtrlLeft, m)); return;
-    case 'a': case 'b': send(sink, KeyKind::Unusable); return;  // rxvt Shift-Up/Down
-    case 'c': send(sink, KeyKind::Right); return;                // rxvt Shift-Right
-    case 'd': send(sink, KeyKind::Left); return;
-    case 'H': send(sink, withModifiers(KeyKind::Home, KeyKind::Unusable, m)); return;
-    case 'F': send(sink, withModifiers(KeyKind::End, KeyKind::CtrlEnd, m)); return;
-    case 'Z': send(sink, KeyKind::Unusable); return;  // Shift-Tab
-    case 'P': case 'Q': case 'R': case 'S': send(sink, functionKey(m)); return;
-    case '^': m.ctrl = true; [[fallthrough]];  // rxvt marks Ctrl with ^ and Shift with $
+    case 'A':
+    case 'B':
+      send(sink, KeyKind::Unusable);
+      return;
+    case 'C':
+      send(sink, withModifiers(KeyKind::Right, KeyKind::CtrlRight, m));
+      return;
+    case 'D':
+      send(sink, withModifiers(KeyKind::Left, KeyKind::CtrlLeft, m));
+      return;
+    case 'a':
+    case 'b':
+      send(sink, KeyKind::Unusable);
+      return;  // rxvt Shift-Up/Down
+    case 'c':
+      send(sink, KeyKind::Right);
+      return;  // rxvt Shift-Right
+    case 'd':
+      send(sink, KeyKind::Left);
+      return;
+    case 'H':
+      send(sink, withModifiers(KeyKind::Home, KeyKind::Unusable, m));
+      return;
+    case 'F':
+      send(sink, withModifiers(KeyKind::End, KeyKind::CtrlEnd, m));
+      return;
+    case 'Z':
+      send(sink, KeyKind::Unusable);
+      return;  // Shift-Tab
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      send(sink, functionKey(m));
+      return;
+    case '^':
+      m.ctrl = true;
+      [[fallthrough]];  // rxvt marks Ctrl with ^ and Shift with $
     case '$':
     case '~':
       if (final == '$') m.shift = true;
       switch (first) {
-        case 1: case 7: send(sink, withModifiers(KeyKind::Home, KeyKind::Unusable, m)); return;
-        case 4: case 8: send(sink, withModifiers(KeyKind::End, KeyKind::CtrlEnd, m)); return;
-        case 2: send(sink, m.any() ? KeyKind::Unusable : KeyKind::Insert); return;
-        case 3: send(sink, m.alt || m.ctrl ? KeyKind::Unusable : KeyKind::Delete); return;
-        case 5: case 6: send(sink, KeyKind::Unusable); return;  // PgUp, PgDn, with any modifier
-        case 11: case 12: case 13: case 14: case 15: case 17: case 18: case 19: case 20: case 21:
-        case 23: case 24:
+        case 1:
+        case 7:
+          send(sink, withModifiers(KeyKind::Home, KeyKind::Unusable, m));
+          return;
+        case 4:
+        case 8:
+          send(sink, withModifiers(KeyKind::End, KeyKind::CtrlEnd, m));
+          return;
+        case 2:
+          send(sink, m.any() ? KeyKind::Unusable : KeyKind::Insert);
+          return;
+        case 3:
+          send(sink, m.alt || m.ctrl ? KeyKind::Unusable : KeyKind::Delete);
+          return;
+        case 5:
+        case 6:
+          send(sink, KeyKind::Unusable);
+          return;  // PgUp, PgDn, with any modifier
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 23:
+        case 24:
           send(sink, functionKey(m));
           return;
-        case 25: case 26: case 28: case 29: case 31: case 32: case 33: case 34:
+        case 25:
+        case 26:
+        case 28:
+        case 29:
+        case 31:
+        case 32:
+        case 33:
+        case 34:
           send(sink, KeyKind::Unusable);  // Shift-F1 to Shift-F10 on the Linux console and rxvt
           return;
-        default: return;
+        default:
+          return;
       }
-    default: return;
+    default:
+      return;
   }
 }
 

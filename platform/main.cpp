@@ -16,12 +16,15 @@
 
 int main(int argc, char** argv) {
   if (argc > 1) {
-    std::fprintf(stderr, "usage: %s\n(the program takes no arguments; it reads its texts from the "
-                 "working directory)\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s\n(the program takes no arguments; it reads its texts from the "
+                 "working directory)\n",
+                 argv[0]);
     return 2;
   }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "insects: this program needs a terminal on its standard input and output\n");
+    std::fprintf(stderr,
+                 "insects: this program needs a terminal on its standard input and output\n");
     return 1;
   }
   std::unique_ptr<platform::Terminal> terminal;

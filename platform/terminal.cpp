@@ -44,9 +44,15 @@ void notify() {
 
 void onSignal(int signal) {
   switch (signal) {
-    case SIGHUP: gHangUpSignal = true; break;
-    case SIGWINCH: gResizeSignal = true; break;
-    default: gBreakSignal = true; break;
+    case SIGHUP:
+      gHangUpSignal = true;
+      break;
+    case SIGWINCH:
+      gResizeSignal = true;
+      break;
+    default:
+      gBreakSignal = true;
+      break;
   }
   notify();
 }
@@ -64,12 +70,14 @@ Terminal::Terminal(int inputFd, int outputFd) : in_(inputFd), out_(outputFd) {
   utf8_ = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
   int error = 0;
   if (setupterm(nullptr, out_, &error) != 0) {
-    throw std::runtime_error("the terminal type is unknown (TERM is not set to one terminfo knows)");
+    throw std::runtime_error(
+        "the terminal type is unknown (TERM is not set to one terminfo knows)");
   }
   if (::tcgetattr(in_, &saved_) != 0) throw std::runtime_error("cannot read the terminal's modes");
   modesSaved_ = true;
   termios raw = saved_;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag |= CS8;
@@ -186,8 +194,10 @@ void Terminal::present(const console::Screen& screen, CursorShape cursor) {
   if (fullRedraw_) {
     out += capabilityText("sgr0");
     if (tigetnum(const_cast<char*>("colors")) >= 8) {
-      if (const char* fg = capability("setaf")) out += tparm(const_cast<char*>(fg), 7, 0, 0, 0, 0, 0, 0, 0, 0);
-      if (const char* bg = capability("setab")) out += tparm(const_cast<char*>(bg), 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      if (const char* fg = capability("setaf"))
+        out += tparm(const_cast<char*>(fg), 7, 0, 0, 0, 0, 0, 0, 0, 0);
+      if (const char* bg = capability("setab"))
+        out += tparm(const_cast<char*>(bg), 0, 0, 0, 0, 0, 0, 0, 0, 0);
     }
     out += capabilityText("clear");
   }
@@ -224,7 +234,8 @@ void Terminal::present(const console::Screen& screen, CursorShape cursor) {
     if (cursor != shownShape_) {
       if (const char* ss = capability("Ss")) {
         // Blinking underline for overwrite, a blinking block for insert.
-        out += tparm(const_cast<char*>(ss), cursor == CursorShape::Underline ? 3 : 1, 0, 0, 0, 0, 0, 0, 0, 0);
+        out += tparm(const_cast<char*>(ss), cursor == CursorShape::Underline ? 3 : 1, 0, 0, 0, 0, 0,
+                     0, 0, 0);
       }
     }
     out += capabilityText("cnorm");
@@ -322,7 +333,9 @@ void Terminal::waitInput(InputSink& sink, std::optional<std::chrono::microsecond
   waitReadable(timeout, sink);
 }
 
-void Terminal::wake() { notify(); }
+void Terminal::wake() {
+  notify();
+}
 
 std::chrono::microseconds Terminal::timeOfDay() {
   timespec now{};
@@ -333,7 +346,9 @@ std::chrono::microseconds Terminal::timeOfDay() {
   return std::chrono::microseconds(seconds * 1000000LL + now.tv_nsec / 1000);
 }
 
-int Terminal::printByte(std::uint8_t ch) { return printer_.write(ch); }
+int Terminal::printByte(std::uint8_t ch) {
+  return printer_.write(ch);
+}
 
 void Terminal::finish(const console::Screen& screen) {
   present(screen, CursorShape::Hidden);
@@ -341,7 +356,8 @@ void Terminal::finish(const console::Screen& screen) {
   // Below what was written, so the shell's prompt does not overwrite it; after the ordinary end
   // the screen is blank and the prompt stands at its top.
   bool blankFromCursor = true;
-  for (int column = screen.cursorColumn(); column <= console::kColumns && blankFromCursor; ++column) {
+  for (int column = screen.cursorColumn(); column <= console::kColumns && blankFromCursor;
+       ++column) {
     blankFromCursor = screen.cell(screen.cursorRow(), column).ch == ' ';
   }
   if (screen.cursorColumn() > 1 || !blankFromCursor) out += "\r\n";

@@ -31,7 +31,8 @@ class Terminal : public console::Host {
   void present(const console::Screen& screen, console::CursorShape cursor) override;
   void beep() override;
   void pollInput(console::InputSink& sink) override;
-  void waitInput(console::InputSink& sink, std::optional<std::chrono::microseconds> timeout) override;
+  void waitInput(console::InputSink& sink,
+                 std::optional<std::chrono::microseconds> timeout) override;
   void wake() override;
   std::chrono::microseconds timeOfDay() override;
   int printByte(std::uint8_t ch) override;

@@ -5,15 +5,21 @@ namespace recovery {
 TrapCase caseOf(int code) {
   switch (code) {
     case 25:
-    case 27: return TrapCase::CheckPrinter;
-    case 71: return TrapCase::CheckDisk;
-    case 72: return TrapCase::MediaFault;
-    case 57: return TrapCase::DeviceError;
+    case 27:
+      return TrapCase::CheckPrinter;
+    case 71:
+      return TrapCase::CheckDisk;
+    case 72:
+      return TrapCase::MediaFault;
+    case 57:
+      return TrapCase::DeviceError;
     case 53:
     case 64:
     case 75:
-    case 76: return TrapCase::InsertDisk;
-    default: return TrapCase::Unknown;
+    case 76:
+      return TrapCase::InsertDisk;
+    default:
+      return TrapCase::Unknown;
   }
 }
 
@@ -32,9 +38,12 @@ void ErrorTrap::handle(int code) {
       scratchAnswer_ = console_.ReadLine("CHECK disk/drive, and then Press ENTER to resume:  ");
       console_.ClearScreen();
       return retry();
-    case TrapCase::MediaFault: endWith("Hardware or media fault.");
-    case TrapCase::DeviceError: endWith("Device I/O Error:  Chkdsk, etc.");
-    case TrapCase::Unknown: endWith("Unknown source of error:  Chkdsk, etc.");
+    case TrapCase::MediaFault:
+      endWith("Hardware or media fault.");
+    case TrapCase::DeviceError:
+      endWith("Device I/O Error:  Chkdsk, etc.");
+    case TrapCase::Unknown:
+      endWith("Unknown source of error:  Chkdsk, etc.");
     case TrapCase::InsertDisk:
       scratchAnswer_ = console_.ReadLine("INSERT proper disk, and then Press ENTER to resume:  ");
       console_.ClearScreen();

@@ -50,7 +50,7 @@ class DataFileReader {
   std::uint8_t buffer_[8192];
   std::size_t size_ = 0;
   std::size_t pos_ = 0;
-  bool ended_ = false;  // the physical end or a character 26 has been met
+  bool ended_ = false;         // the physical end or a character 26 has been met
   bool afterLineEnd_ = false;  // the last character read was the carriage return of a line end
 };
 

@@ -65,7 +65,9 @@ Screen showGroup(App& app) {
   return Screen::ViewerStart;
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace
 
@@ -94,9 +96,9 @@ Screen GroupsMenu(App& app) {
 
   bool secondPage = false;
   for (;;) {
-    app.choiceText = con.AskOnPromptLine(secondPage
-                                             ? "ENTER choice (number):  "
-                                             : "ENTER choice (number), or Press ENTER to continue:  ");
+    app.choiceText =
+        con.AskOnPromptLine(secondPage ? "ENTER choice (number):  "
+                                       : "ENTER choice (number), or Press ENTER to continue:  ");
     const Judgement j = shell::judgeStandard(app.choiceText, 1, 28, {"29"});
     if (j.verdict == Verdict::Empty) {
       if (secondPage) continue;

@@ -129,8 +129,12 @@ class Showing {
 
 }  // namespace
 
-Screen TextFileViewer(App& app) { return Showing(app).fromStart(); }
+Screen TextFileViewer(App& app) {
+  return Showing(app).fromStart();
+}
 
-Screen TextFileViewerAtOpenStep(App& app) { return Showing(app).fromOpenStep(); }
+Screen TextFileViewerAtOpenStep(App& app) {
+  return Showing(app).fromOpenStep();
+}
 
 }  // namespace reference

@@ -33,8 +33,8 @@ enum class Screen {
 };
 
 struct App {
-  App(console::Console& console, console::FailureHandler& failures, reference::DataFileSystem& files,
-      console::MusicStringPlayer& player)
+  App(console::Console& console, console::FailureHandler& failures,
+      reference::DataFileSystem& files, console::MusicStringPlayer& player)
       : console(console), failures(failures), files(files), player(player) {}
 
   console::Console& console;

@@ -41,11 +41,16 @@ Screen MainMenu(App& app) {
     if (j.verdict != Verdict::Accepted) continue;
     app.choiceNumber = j.number;
     switch (j.number) {
-      case 1: return Screen::GroupsMenu;
-      case 2: return Screen::FirstAidMenu;
-      case 3: return Screen::KeyStart;
-      case 4: return Screen::IndexMenu;
-      default: return Screen::ReturnToSystem;
+      case 1:
+        return Screen::GroupsMenu;
+      case 2:
+        return Screen::FirstAidMenu;
+      case 3:
+        return Screen::KeyStart;
+      case 4:
+        return Screen::IndexMenu;
+      default:
+        return Screen::ReturnToSystem;
     }
   }
 }

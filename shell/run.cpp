@@ -11,17 +11,28 @@ namespace shell {
 
 Screen enterScreen(App& app, Screen screen) {
   switch (screen) {
-    case Screen::MainMenu: return MainMenu(app);
-    case Screen::GroupsMenu: return reference::GroupsMenu(app);
-    case Screen::FirstAidMenu: return reference::FirstAidMenu(app);
-    case Screen::KeyStart: return key::KeyStart(app);
-    case Screen::Couplet: return key::ShowCouplet(app);
-    case Screen::OutcomeScreen: return key::OutcomeScreen(app);
-    case Screen::IndexMenu: return reference::IndexMenu(app);
-    case Screen::LetterScreen: return reference::LetterScreen(app);
-    case Screen::ViewerStart: return reference::TextFileViewer(app);
-    case Screen::ViewerOpenStep: return reference::TextFileViewerAtOpenStep(app);
-    case Screen::ReturnToSystem: ReturnToSystem(app);
+    case Screen::MainMenu:
+      return MainMenu(app);
+    case Screen::GroupsMenu:
+      return reference::GroupsMenu(app);
+    case Screen::FirstAidMenu:
+      return reference::FirstAidMenu(app);
+    case Screen::KeyStart:
+      return key::KeyStart(app);
+    case Screen::Couplet:
+      return key::ShowCouplet(app);
+    case Screen::OutcomeScreen:
+      return key::OutcomeScreen(app);
+    case Screen::IndexMenu:
+      return reference::IndexMenu(app);
+    case Screen::LetterScreen:
+      return reference::LetterScreen(app);
+    case Screen::ViewerStart:
+      return reference::TextFileViewer(app);
+    case Screen::ViewerOpenStep:
+      return reference::TextFileViewerAtOpenStep(app);
+    case Screen::ReturnToSystem:
+      ReturnToSystem(app);
   }
   return Screen::MainMenu;
 }

@@ -8,14 +8,17 @@ namespace shell {
 using console::Console;
 
 namespace {
-constexpr std::string_view kNotice = "Copyright (C) 1991 by Zuzuded and Vevod.  All rights reserved.";
+constexpr std::string_view kNotice =
+    "Copyright (C) 1991 by Zuzuded and Vevod.  All rights reserved.";
 static_assert(kNotice.size() == 62, "the notice fills columns 10 to 71");
 }  // namespace
 
 const char* const kOwnershipNotice = kNotice.data();
 
 namespace {
-std::string chars(int count, unsigned char c) { return std::string(count, static_cast<char>(c)); }
+std::string chars(int count, unsigned char c) {
+  return std::string(count, static_cast<char>(c));
+}
 }  // namespace
 
 void MakerScreen(Console& con) {

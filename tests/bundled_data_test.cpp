@@ -45,7 +45,8 @@ std::string at(const DataFile& f, std::size_t index) {
 void checkLines(const DataFile& f, std::vector<std::string>& problems) {
   for (std::size_t i = 0; i < f.lines.size(); ++i) {
     const std::string& line = f.lines[i];
-    if (line.size() > 79) problems.push_back(at(f, i) + std::to_string(line.size()) + " characters");
+    if (line.size() > 79)
+      problems.push_back(at(f, i) + std::to_string(line.size()) + " characters");
     for (unsigned char c : line) {
       if (c < 32 || c == 127) {
         problems.push_back(at(f, i) + "control code " + std::to_string(c));
@@ -141,7 +142,8 @@ TEST(BundledDataTest, IndexListsNameEveryTopicInOrder) {
     }
   }
   for (int topic = 1; topic <= 38; ++topic) {
-    if (!named.count(topic)) problems.push_back("no index line names topic " + std::to_string(topic));
+    if (!named.count(topic))
+      problems.push_back("no index line names topic " + std::to_string(topic));
   }
   EXPECT_GT(names, 300);
   for (const std::string& p : problems) ADD_FAILURE() << p;

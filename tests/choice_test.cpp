@@ -1,9 +1,9 @@
 // The numeric choice rule, against the parameters of every menu.
+#include "shell/choice.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "shell/choice.h"
 
 namespace {
 
@@ -16,11 +16,26 @@ TEST(ChoiceTest, ConversionRoundsHalvesToEvenAndLeavesTheSixteenBitRange) {
   struct Case {
     const char* text;
     std::optional<int> value;
-  } cases[] = {{"5", 5},          {"4.6", 5},      {"4.5", 4},       {"5.5", 6},
-               {"1x", 1},         {" 1", 1},       {"1 2", 12},      {"-3", -3},
-               {"+7", 7},         {"1e3", 1000},   {"1E+4", 10000},  {"32767", 32767},
-               {"32768", std::nullopt}, {"-32769", std::nullopt}, {"99999", std::nullopt},
-               {"1e99999", std::nullopt}, {"abc", 0}, {"", 0}, {".", 0}, {"-32768", -32768}};
+  } cases[] = {{"5", 5},
+               {"4.6", 5},
+               {"4.5", 4},
+               {"5.5", 6},
+               {"1x", 1},
+               {" 1", 1},
+               {"1 2", 12},
+               {"-3", -3},
+               {"+7", 7},
+               {"1e3", 1000},
+               {"1E+4", 10000},
+               {"32767", 32767},
+               {"32768", std::nullopt},
+               {"-32769", std::nullopt},
+               {"99999", std::nullopt},
+               {"1e99999", std::nullopt},
+               {"abc", 0},
+               {"", 0},
+               {".", 0},
+               {"-32768", -32768}};
   for (const Case& c : cases) {
     const auto value = answerValue(c.text);
     if (c.value) {
@@ -43,29 +58,81 @@ struct MenuCase {
 
 std::string verdictText(const shell::Judgement& j) {
   switch (j.verdict) {
-    case Verdict::Empty: return "0";
-    case Verdict::Extra: return "E" + std::string(j.extra);
-    case Verdict::Accepted: return "A" + std::to_string(j.number);
-    case Verdict::AskAgain: return "-";
+    case Verdict::Empty:
+      return "0";
+    case Verdict::Extra:
+      return "E" + std::string(j.extra);
+    case Verdict::Accepted:
+      return "A" + std::to_string(j.number);
+    case Verdict::AskAgain:
+      return "-";
   }
   return "?";
 }
 
 TEST(ChoiceTest, StandardOrderForEveryMenu) {
   const MenuCase menus[] = {
-      {"major groups", 1, 28, {"29"},
-       {{"", "0"}, {"1", "A1"}, {"9", "A9"}, {"10", "A10"}, {"28", "A28"}, {"29", "E29"},
-        {"30", "-"}, {"0", "-"}, {"05", "-"}, {"1x", "-"}, {" 7", "-"}, {"7 ", "-"}, {"123", "-"},
-        {"+1", "-"}, {"4.6", "-"}}},
-      {"first aid", 29, 39, {},
-       {{"29", "A29"}, {"38", "A38"}, {"39", "A39"}, {"28", "-"}, {"40", "-"}, {"1", "-"},
-        {"3", "-"}, {"290", "-"}, {" 30", "-"}, {"30 ", "-"}, {"312345", "-"}, {"12", "-"}}},
-      {"viewer", 1, 38, {"0"},
-       {{"0", "E0"}, {"05", "-"}, {"40", "-"}, {"12", "A12"}, {"29", "A29"}, {"38", "A38"},
-        {"39", "-"}, {"0 ", "-"}, {" 5", "-"}, {"x", "-"}}},
-      {"outcome", 1, 28, {"29", "30"},
-       {{"29", "E29"}, {"30", "E30"}, {"29 ", "-"}, {"030", "-"}, {"0", "-"}, {"31", "-"},
-        {"123", "-"}, {"7", "A7"}}},
+      {"major groups",
+       1,
+       28,
+       {"29"},
+       {{"", "0"},
+        {"1", "A1"},
+        {"9", "A9"},
+        {"10", "A10"},
+        {"28", "A28"},
+        {"29", "E29"},
+        {"30", "-"},
+        {"0", "-"},
+        {"05", "-"},
+        {"1x", "-"},
+        {" 7", "-"},
+        {"7 ", "-"},
+        {"123", "-"},
+        {"+1", "-"},
+        {"4.6", "-"}}},
+      {"first aid",
+       29,
+       39,
+       {},
+       {{"29", "A29"},
+        {"38", "A38"},
+        {"39", "A39"},
+        {"28", "-"},
+        {"40", "-"},
+        {"1", "-"},
+        {"3", "-"},
+        {"290", "-"},
+        {" 30", "-"},
+        {"30 ", "-"},
+        {"312345", "-"},
+        {"12", "-"}}},
+      {"viewer",
+       1,
+       38,
+       {"0"},
+       {{"0", "E0"},
+        {"05", "-"},
+        {"40", "-"},
+        {"12", "A12"},
+        {"29", "A29"},
+        {"38", "A38"},
+        {"39", "-"},
+        {"0 ", "-"},
+        {" 5", "-"},
+        {"x", "-"}}},
+      {"outcome",
+       1,
+       28,
+       {"29", "30"},
+       {{"29", "E29"},
+        {"30", "E30"},
+        {"29 ", "-"},
+        {"030", "-"},
+        {"0", "-"},
+        {"31", "-"},
+        {"123", "-"},
+        {"7", "A7"}}},
   };
   for (const MenuCase& m : menus) {
     for (const auto& [answer, expected] : m.answers) {
@@ -77,8 +144,8 @@ TEST(ChoiceTest, StandardOrderForEveryMenu) {
 
 TEST(ChoiceTest, SingleDigitFormAcceptsOnlyTheOfferedOneCharacterAnswers) {
   const std::pair<std::string, std::string> mainMenu[] = {
-      {"1", "A1"}, {"5", "A5"}, {"", "0"},    {"0", "-"},   {"6", "-"}, {"9", "-"},
-      {"a", "-"},  {" 1", "-"}, {"1.0", "-"}, {"12", "-"},  {"5 ", "-"}, {"05", "-"},
+      {"1", "A1"}, {"5", "A5"}, {"", "0"},    {"0", "-"},    {"6", "-"},  {"9", "-"},
+      {"a", "-"},  {" 1", "-"}, {"1.0", "-"}, {"12", "-"},   {"5 ", "-"}, {"05", "-"},
       {"1x", "-"}, {"+1", "-"}, {"4.6", "-"}, {"99999", "-"}};
   for (const auto& [answer, expected] : mainMenu) {
     EXPECT_EQ(verdictText(judgeSingleDigit(answer, "12345")), expected) << '"' << answer << '"';

@@ -1,4 +1,6 @@
 // Reading the data files: the line rules, and the mapping of paths onto the file system.
+#include "reference/data_files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "platform/dos_files.h"
-#include "reference/data_files.h"
 #include "tests/memory_files.h"
 
 namespace {
@@ -43,22 +44,27 @@ TEST(DataFileReaderTest, LineRules) {
   } cases[] = {
       {"", V{}},
       {"a\r\nb\r\n", V{"a", "b"}},
-      {"a\r\nb", V{"a", "b"}},                       // the last line needs no line end
-      {"a\rb\r", V{"a", "b"}},                       // a carriage return alone ends a line
-      {"a\nb\r\n", V{"a\nb"}},                       // a lone line feed is a character
-      {"a\n\rb\r\n", V{"a\n\rb"}},                   // and so is a carriage return right after it
-      {"\r\n\r\n", V{"", ""}},                       // two line ends: one empty line each
+      {"a\r\nb", V{"a", "b"}},      // the last line needs no line end
+      {"a\rb\r", V{"a", "b"}},      // a carriage return alone ends a line
+      {"a\nb\r\n", V{"a\nb"}},      // a lone line feed is a character
+      {"a\n\rb\r\n", V{"a\n\rb"}},  // and so is a carriage return right after it
+      {"\r\n\r\n", V{"", ""}},      // two line ends: one empty line each
       {"a\r\n\r\n", V{"a", ""}},
-      {std::string("a\0b\r\n\0", 7), V{"ab"}},       // character 0 is dropped
+      {std::string("a\0b\r\n\0", 7), V{"ab"}},  // character 0 is dropped
       {std::string("\r\0\nx", 4), V{"", "x"}},
-      {"ab\x1A" "cd\r\n", V{"ab"}},                  // the file ends at its first character 26
-      {"\x1A" "abc", V{}},
+      {"ab\x1A"
+       "cd\r\n",
+       V{"ab"}},  // the file ends at its first character 26
+      {"\x1A"
+       "abc",
+       V{}},
       {"x\r\r\n", V{"x", ""}},
       {"\xFF\x01\x1B[2J\r\n", V{"\xFF\x01\x1B[2J"}},  // every other byte is ordinary
   };
   for (const Case& c : cases) {
     for (std::size_t chunk : {1u, 3u, 4096u}) {
-      EXPECT_EQ(linesOf(c.bytes, chunk), c.lines) << testing::PrintToString(c.bytes) << " " << chunk;
+      EXPECT_EQ(linesOf(c.bytes, chunk), c.lines)
+          << testing::PrintToString(c.bytes) << " " << chunk;
     }
   }
 }
@@ -128,9 +134,9 @@ TEST_F(DosFilesTest, AnExactMatchComesFirstThenTheFirstNameInByteOrder) {
 TEST_F(DosFilesTest, FailuresBecomeTheirErrorCodes) {
   write("orders/o1", "x\r\n");
   std::filesystem::create_directories(root_ / "orders" / "o2");
-  EXPECT_EQ(open("orders\\o9"), 53);    // missing file
-  EXPECT_EQ(open("ordres\\o1"), 76);    // missing directory
-  EXPECT_EQ(open("orders\\o2"), 75);    // a directory is no file
+  EXPECT_EQ(open("orders\\o9"), 53);      // missing file
+  EXPECT_EQ(open("ordres\\o1"), 76);      // missing directory
+  EXPECT_EQ(open("orders\\o2"), 75);      // a directory is no file
   EXPECT_EQ(open("orders\\..\\o1"), 64);  // no way out of the data directory
   EXPECT_EQ(open("orders\\o1/x"), 64);
   EXPECT_EQ(open("orders\\"), 64);

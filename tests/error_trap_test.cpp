@@ -1,8 +1,9 @@
 // The error trap: which failures are retried after a prompt, which end the program, and where
 // the prompts and messages stand.
+#include "recovery/error_trap.h"
+
 #include <gtest/gtest.h>
 
-#include "recovery/error_trap.h"
 #include "tests/program_harness.h"
 
 namespace {

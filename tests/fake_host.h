@@ -23,15 +23,27 @@ struct Input {
   Key key{};
 };
 
-inline Input key(KeyKind kind) { return Input{Input::Type::Key, Key::of(kind)}; }
-inline Input ch(char c) { return Input{Input::Type::Key, Key::character(static_cast<std::uint8_t>(c))}; }
+inline Input key(KeyKind kind) {
+  return Input{Input::Type::Key, Key::of(kind)};
+}
+inline Input ch(char c) {
+  return Input{Input::Type::Key, Key::character(static_cast<std::uint8_t>(c))};
+}
 inline Input ctrl(char letter) {
   return Input{Input::Type::Key, Key::character(static_cast<std::uint8_t>(letter & 0x1F))};
 }
-inline Input breakKey() { return Input{Input::Type::Break, {}}; }
-inline Input pauseKey() { return Input{Input::Type::Pause, {}}; }
-inline Input printerKey() { return Input{Input::Type::PrinterToggle, {}}; }
-inline Input enter() { return ch('\r'); }
+inline Input breakKey() {
+  return Input{Input::Type::Break, {}};
+}
+inline Input pauseKey() {
+  return Input{Input::Type::Pause, {}};
+}
+inline Input printerKey() {
+  return Input{Input::Type::PrinterToggle, {}};
+}
+inline Input enter() {
+  return ch('\r');
+}
 
 class FakeHost : public console::Host {
  public:
@@ -66,7 +78,8 @@ class FakeHost : public console::Host {
   void pollInput(console::InputSink& sink) override {
     if (typeAhead) deliverAll(sink);
   }
-  void waitInput(console::InputSink& sink, std::optional<std::chrono::microseconds> timeout) override {
+  void waitInput(console::InputSink& sink,
+                 std::optional<std::chrono::microseconds> timeout) override {
     ++waits;
     if (woken_) {
       woken_ = false;
@@ -119,11 +132,21 @@ class FakeHost : public console::Host {
   }
   static void deliver(console::InputSink& sink, const Input& input) {
     switch (input.type) {
-      case Input::Type::Key: sink.keyTyped(input.key); break;
-      case Input::Type::Break: sink.breakRequested(); break;
-      case Input::Type::Pause: sink.pauseRequested(); break;
-      case Input::Type::PrinterToggle: sink.printerEchoToggled(); break;
-      case Input::Type::HangUp: sink.hangUp(); break;
+      case Input::Type::Key:
+        sink.keyTyped(input.key);
+        break;
+      case Input::Type::Break:
+        sink.breakRequested();
+        break;
+      case Input::Type::Pause:
+        sink.pauseRequested();
+        break;
+      case Input::Type::PrinterToggle:
+        sink.printerEchoToggled();
+        break;
+      case Input::Type::HangUp:
+        sink.hangUp();
+        break;
     }
   }
 

@@ -13,7 +13,8 @@ using testing_support::shellQuote;
 using testing_support::TmuxSession;
 
 TEST(InstallTest, TheInstalledCommandFindsItsTextsFromAnyDirectory) {
-  const fs::path prefix = fs::temp_directory_path() / ("insects-install-" + std::to_string(::getpid()));
+  const fs::path prefix =
+      fs::temp_directory_path() / ("insects-install-" + std::to_string(::getpid()));
   fs::remove_all(prefix);
   const std::string log = runCommand("cmake --install " + shellQuote(INSECTS_BUILD_DIR) +
                                      " --prefix " + shellQuote(prefix.string()) + " 2>&1");

@@ -1,11 +1,11 @@
 // Decoding what terminals send: sequences of common terminals, broken input, the interrupt keys.
+#include "platform/key_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
-
-#include "platform/key_decoder.h"
 
 namespace {
 
@@ -27,8 +27,12 @@ struct Recorder : console::InputSink {
   void hangUp() override { events.push_back("hangup"); }
 };
 
-std::string k(KeyKind kind) { return "k" + std::to_string(static_cast<int>(kind)); }
-std::string c(int code) { return "ch" + std::to_string(code); }
+std::string k(KeyKind kind) {
+  return "k" + std::to_string(static_cast<int>(kind));
+}
+std::string c(int code) {
+  return "ch" + std::to_string(code);
+}
 
 std::vector<std::string> decode(const std::string& bytes, bool thenTimeout = true) {
   platform::KeyDecoder decoder;
@@ -44,35 +48,58 @@ TEST(KeyDecoderTest, SequencesOfCommonTerminals) {
     const char* bytes;
     V events;
   } cases[] = {
-      {"\x1B[D", V{k(KeyKind::Left)}},          {"\x1BOC", V{k(KeyKind::Right)}},
-      {"\x1B[1;5D", V{k(KeyKind::CtrlLeft)}},   {"\x1B[1;5C", V{k(KeyKind::CtrlRight)}},
-      {"\x1BOd", V{k(KeyKind::CtrlLeft)}},      {"\x1B[1;2C", V{k(KeyKind::Right)}},
-      {"\x1B[1;3C", V{k(KeyKind::Unusable)}},   {"\x1B[A", V{k(KeyKind::Unusable)}},
-      {"\x1B[H", V{k(KeyKind::Home)}},          {"\x1B[1~", V{k(KeyKind::Home)}},
-      {"\x1BOH", V{k(KeyKind::Home)}},          {"\x1B[7~", V{k(KeyKind::Home)}},
-      {"\x1B[F", V{k(KeyKind::End)}},           {"\x1B[4~", V{k(KeyKind::End)}},
-      {"\x1B[8~", V{k(KeyKind::End)}},          {"\x1B[1;5F", V{k(KeyKind::CtrlEnd)}},
-      {"\x1B[4;5~", V{k(KeyKind::CtrlEnd)}},    {"\x1B[8^", V{k(KeyKind::CtrlEnd)}},
-      {"\x1B[1;5H", V{k(KeyKind::Unusable)}},   {"\x1B[2~", V{k(KeyKind::Insert)}},
-      {"\x1B[3~", V{k(KeyKind::Delete)}},       {"\x1B[5~", V{k(KeyKind::Unusable)}},
-      {"\x1B[6;5~", V{k(KeyKind::Unusable)}},   {"\x1B[Z", V{k(KeyKind::Unusable)}},
-      {"\x1BOP", V{k(KeyKind::Ignored)}},       {"\x1B[15~", V{k(KeyKind::Ignored)}},
-      {"\x1B[24~", V{k(KeyKind::Ignored)}},     {"\x1B[[A", V{k(KeyKind::Ignored)}},
-      {"\x1B[1;2P", V{k(KeyKind::Unusable)}},   {"\x1B[15;5~", V{k(KeyKind::Unusable)}},
-      {"\x1B[25~", V{k(KeyKind::Unusable)}},    {"\x1Bx", V{k(KeyKind::Unusable)}},
-      {"\x1B", V{k(KeyKind::Escape)}},          {"\x1B\x1B", V{k(KeyKind::Escape), k(KeyKind::Escape)}},
-      {"\x7F", V{k(KeyKind::Backspace)}},       {"\x08", V{c(8)}},
-      {"\r", V{c(13)}},                         {"\x1BOM", V{c(13)}},
-      {"\x1BOq", V{c('1')}},                    {"\x03", V{c(3)}},
-      {"\x1C", V{"break"}},                     {"\x1D", V{"pause"}},
+      {"\x1B[D", V{k(KeyKind::Left)}},
+      {"\x1BOC", V{k(KeyKind::Right)}},
+      {"\x1B[1;5D", V{k(KeyKind::CtrlLeft)}},
+      {"\x1B[1;5C", V{k(KeyKind::CtrlRight)}},
+      {"\x1BOd", V{k(KeyKind::CtrlLeft)}},
+      {"\x1B[1;2C", V{k(KeyKind::Right)}},
+      {"\x1B[1;3C", V{k(KeyKind::Unusable)}},
+      {"\x1B[A", V{k(KeyKind::Unusable)}},
+      {"\x1B[H", V{k(KeyKind::Home)}},
+      {"\x1B[1~", V{k(KeyKind::Home)}},
+      {"\x1BOH", V{k(KeyKind::Home)}},
+      {"\x1B[7~", V{k(KeyKind::Home)}},
+      {"\x1B[F", V{k(KeyKind::End)}},
+      {"\x1B[4~", V{k(KeyKind::End)}},
+      {"\x1B[8~", V{k(KeyKind::End)}},
+      {"\x1B[1;5F", V{k(KeyKind::CtrlEnd)}},
+      {"\x1B[4;5~", V{k(KeyKind::CtrlEnd)}},
+      {"\x1B[8^", V{k(KeyKind::CtrlEnd)}},
+      {"\x1B[1;5H", V{k(KeyKind::Unusable)}},
+      {"\x1B[2~", V{k(KeyKind::Insert)}},
+      {"\x1B[3~", V{k(KeyKind::Delete)}},
+      {"\x1B[5~", V{k(KeyKind::Unusable)}},
+      {"\x1B[6;5~", V{k(KeyKind::Unusable)}},
+      {"\x1B[Z", V{k(KeyKind::Unusable)}},
+      {"\x1BOP", V{k(KeyKind::Ignored)}},
+      {"\x1B[15~", V{k(KeyKind::Ignored)}},
+      {"\x1B[24~", V{k(KeyKind::Ignored)}},
+      {"\x1B[[A", V{k(KeyKind::Ignored)}},
+      {"\x1B[1;2P", V{k(KeyKind::Unusable)}},
+      {"\x1B[15;5~", V{k(KeyKind::Unusable)}},
+      {"\x1B[25~", V{k(KeyKind::Unusable)}},
+      {"\x1Bx", V{k(KeyKind::Unusable)}},
+      {"\x1B", V{k(KeyKind::Escape)}},
+      {"\x1B\x1B", V{k(KeyKind::Escape), k(KeyKind::Escape)}},
+      {"\x7F", V{k(KeyKind::Backspace)}},
+      {"\x08", V{c(8)}},
+      {"\r", V{c(13)}},
+      {"\x1BOM", V{c(13)}},
+      {"\x1BOq", V{c('1')}},
+      {"\x03", V{c(3)}},
+      {"\x1C", V{"break"}},
+      {"\x1D", V{"pause"}},
       {"\x14", V{"printer", k(KeyKind::Unusable)}},
       {"a\x1B[Db", V{c('a'), k(KeyKind::Left), c('b')}},
-      {"\xC3\xA9", V{c(0x82)}},                 // é is code 130
-      {"\xE2\x96\x91", V{c(176)}},              // light shade
-      {"\xE2\x82\xAC", V{}},                    // the euro sign has no code: nothing is typed
-      {"\xC3" "a", V{c('a')}},                  // a broken character is dropped
-      {"\x1B[?1;2c", V{}},                      // terminal replies are no keys
-      {"\x1B[I", V{}},                          // focus in
+      {"\xC3\xA9", V{c(0x82)}},     // é is code 130
+      {"\xE2\x96\x91", V{c(176)}},  // light shade
+      {"\xE2\x82\xAC", V{}},        // the euro sign has no code: nothing is typed
+      {"\xC3"
+       "a",
+       V{c('a')}},          // a broken character is dropped
+      {"\x1B[?1;2c", V{}},  // terminal replies are no keys
+      {"\x1B[I", V{}},      // focus in
   };
   for (const Case& cs : cases) {
     EXPECT_EQ(decode(cs.bytes), cs.events) << testing::PrintToString(std::string(cs.bytes));
@@ -97,8 +124,9 @@ TEST(KeyDecoderTest, RandomBytesNeverLeaveTheDecoderStuck) {
     const int n = std::uniform_int_distribution<int>(1, 40)(random);
     for (int i = 0; i < n; ++i) {
       const int pick = std::uniform_int_distribution<int>(0, 9)(random);
-      bytes.push_back(pick < 3 ? '\x1B' : pick < 5 ? "[O;0123456789~ABCDHF"[random() % 20]
-                                                   : static_cast<char>(random() % 256));
+      bytes.push_back(pick < 3   ? '\x1B'
+                      : pick < 5 ? "[O;0123456789~ABCDHF"[random() % 20]
+                                 : static_cast<char>(random() % 256));
     }
     platform::KeyDecoder decoder;
     Recorder sink;

@@ -1,8 +1,9 @@
 // Roads through the identification key: couplet screens, the way back, restarts, the outcome.
+#include "key/key_engine.h"
+
 #include <gtest/gtest.h>
 #include <malloc.h>
 
-#include "key/key_engine.h"
 #include "tests/program_harness.h"
 
 namespace {
@@ -152,7 +153,8 @@ TEST(KeyEngineTest, RefusedAnswersAskAgainAndLeaveTheScreenAsItWas) {
     for (const char* a : c.before) h.host.line(a);
     for (const char* a : c.refused) h.host.line(a);
     h.run(Screen::KeyStart);
-    for (int r = 1; r <= 25; ++r) EXPECT_EQ(h.row(r), screen[r - 1]) << c.before.size() << " row " << r;
+    for (int r = 1; r <= 25; ++r)
+      EXPECT_EQ(h.row(r), screen[r - 1]) << c.before.size() << " row " << r;
     EXPECT_EQ(h.entered.size(), first.entered.size());
   }
 }

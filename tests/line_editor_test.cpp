@@ -33,9 +33,9 @@ std::vector<Input> operator+(std::vector<Input> a, Input b) {
 }
 
 struct Typed {
-  std::string line;    // what ReadLine returned after the keys and ENTER
-  std::string row25;   // row 25 before ENTER
-  int cursorColumn;    // before ENTER
+  std::string line;   // what ReadLine returned after the keys and ENTER
+  std::string row25;  // row 25 before ENTER
+  int cursorColumn;   // before ENTER
 };
 
 Typed typeAtPrompt(const std::vector<Input>& keys) {
@@ -77,35 +77,43 @@ TEST(LineEditorTest, KeyScripts) {
     int column;  // of the cursor before ENTER
   } cases[] = {
       {"plain typing", text("12"), "12", 29},
-      {"overwrite after Left", text("123") + key(KeyKind::Left) + key(KeyKind::Left) + ch('x'), "1x3", 29},
+      {"overwrite after Left", text("123") + key(KeyKind::Left) + key(KeyKind::Left) + ch('x'),
+       "1x3", 29},
       {"insert mode", text("13") + key(KeyKind::Left) + key(KeyKind::Insert) + ch('2'), "123", 29},
-      {"insert ends on a move", text("13") + key(KeyKind::Left) + key(KeyKind::Insert) +
-                                    key(KeyKind::Left) + ch('x'), "x3", 28},
+      {"insert ends on a move",
+       text("13") + key(KeyKind::Left) + key(KeyKind::Insert) + key(KeyKind::Left) + ch('x'), "x3",
+       28},
       {"backspace", text("123") + key(KeyKind::Backspace), "12", 29},
       {"backspace at the start deletes the first character",
        text("abc") + key(KeyKind::Home) + key(KeyKind::Backspace), "bc", 27},
       {"Ctrl-H is backspace", text("ab") + ctrl('H'), "a", 28},
       {"delete", text("abc") + key(KeyKind::Home) + key(KeyKind::Delete), "bc", 27},
       {"Right at the end appends a blank", text("1") + key(KeyKind::Right), "1 ", 29},
-      {"home and end", text("bc") + key(KeyKind::Home) + key(KeyKind::Insert) + ch('a') +
-                           key(KeyKind::End) + ch('d'), "abcd", 31},
-      {"Ctrl-K is Home, Ctrl-N is End", text("bc") + ctrl('K') + ch('x') + ctrl('N') + ch('y'), "xcy", 30},
+      {"home and end",
+       text("bc") + key(KeyKind::Home) + key(KeyKind::Insert) + ch('a') + key(KeyKind::End) +
+           ch('d'),
+       "abcd", 31},
+      {"Ctrl-K is Home, Ctrl-N is End", text("bc") + ctrl('K') + ch('x') + ctrl('N') + ch('y'),
+       "xcy", 30},
       {"escape erases the line", text("hello") + key(KeyKind::Escape) + ch('5'), "5", 28},
       {"Ctrl-U erases the line", text("hello") + ctrl('U'), "", 27},
-      {"Ctrl-End erases to the end", text("hello") + key(KeyKind::Home) + key(KeyKind::Right) +
-                                         key(KeyKind::CtrlEnd), "h", 28},
+      {"Ctrl-End erases to the end",
+       text("hello") + key(KeyKind::Home) + key(KeyKind::Right) + key(KeyKind::CtrlEnd), "h", 28},
       {"Ctrl-E erases to the end", text("hello") + key(KeyKind::Left) + ctrl('E'), "hell", 31},
       {"tab to a multiple of 8", text("ab") + ch('\t') + ch('c'), "ab      c", 36},
-      {"word left", text("one two3 four") + key(KeyKind::CtrlLeft) + key(KeyKind::CtrlLeft) + ch('T'),
+      {"word left",
+       text("one two3 four") + key(KeyKind::CtrlLeft) + key(KeyKind::CtrlLeft) + ch('T'),
        "one Two3 four", 32},
       {"word right", text("one two") + key(KeyKind::Home) + key(KeyKind::CtrlRight) + ch('W'),
        "one Wwo", 32},
-      {"Ctrl-B and Ctrl-F move by words", text("ab-cd") + ctrl('B') + ch('X') + ctrl('B') + ctrl('F') +
-                                              ch('Y'), "ab-XdY", 33},
-      {"beeping and silent keys change nothing", text("7") + key(KeyKind::Unusable) +
-                                                     key(KeyKind::Ignored) + ctrl('J') + ctrl('T') +
-                                                     ctrl('G') + ctrl('L'), "7", 28},
-      {"Ctrl-letters that type their glyph", std::vector<Input>{ctrl('A'), ctrl('Z')}, "\x01\x1A", 29},
+      {"Ctrl-B and Ctrl-F move by words",
+       text("ab-cd") + ctrl('B') + ch('X') + ctrl('B') + ctrl('F') + ch('Y'), "ab-XdY", 33},
+      {"beeping and silent keys change nothing",
+       text("7") + key(KeyKind::Unusable) + key(KeyKind::Ignored) + ctrl('J') + ctrl('T') +
+           ctrl('G') + ctrl('L'),
+       "7", 28},
+      {"Ctrl-letters that type their glyph", std::vector<Input>{ctrl('A'), ctrl('Z')}, "\x01\x1A",
+       29},
       {"Ctrl-R toggles insert", text("ac") + key(KeyKind::Left) + ctrl('R') + ch('b'), "abc", 29},
   };
   for (const Case& c : cases) {
@@ -222,10 +230,10 @@ TEST(LineEditorTest, PrinterEchoCopiesWrittenCharactersAndLineEnds) {
 // but the prompt line changes.
 TEST(LineEditorTest, RandomKeyStreamsKeepTheInvariants) {
   std::mt19937 random(20261222);
-  const KeyKind kinds[] = {KeyKind::Backspace, KeyKind::Delete,   KeyKind::Left,   KeyKind::Right,
-                           KeyKind::CtrlLeft,  KeyKind::CtrlRight, KeyKind::Home,  KeyKind::End,
-                           KeyKind::Insert,    KeyKind::Escape,   KeyKind::CtrlEnd, KeyKind::Unusable,
-                           KeyKind::Ignored};
+  const KeyKind kinds[] = {
+      KeyKind::Backspace, KeyKind::Delete,   KeyKind::Left,   KeyKind::Right,  KeyKind::CtrlLeft,
+      KeyKind::CtrlRight, KeyKind::Home,     KeyKind::End,    KeyKind::Insert, KeyKind::Escape,
+      KeyKind::CtrlEnd,   KeyKind::Unusable, KeyKind::Ignored};
   for (int round = 0; round < 300; ++round) {
     FakeHost host;
     Console con(host);
@@ -236,7 +244,8 @@ TEST(LineEditorTest, RandomKeyStreamsKeepTheInvariants) {
     for (int i = 0; i < count; ++i) {
       const int pick = std::uniform_int_distribution<int>(0, 9)(random);
       if (pick < 6) {
-        std::uint8_t code = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(random));
+        std::uint8_t code =
+            static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(random));
         if (code == 3 || code == 13) code = 'k';  // Ctrl-C and ENTER would end the line
         host.press(Input{Input::Type::Key, console::Key::character(code)});
       } else {

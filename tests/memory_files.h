@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "reference/data_files.h"
@@ -14,7 +14,8 @@ namespace testing_support {
 
 class MemoryStream : public reference::ByteStream {
  public:
-  MemoryStream(std::string bytes, std::size_t chunk = 4096, int failAfterReads = -1, int failCode = 0)
+  MemoryStream(std::string bytes, std::size_t chunk = 4096, int failAfterReads = -1,
+               int failCode = 0)
       : bytes_(std::move(bytes)), chunk_(chunk), failAfter_(failAfterReads), failCode_(failCode) {}
   int read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
     if (failAfter_ >= 0 && reads_++ >= failAfter_) return failCode_;

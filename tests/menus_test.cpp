@@ -1,7 +1,8 @@
 // The main menu and the menus of texts: their screens and the answers they take.
+#include "reference/menus.h"
+
 #include <gtest/gtest.h>
 
-#include "reference/menus.h"
 #include "tests/program_harness.h"
 
 namespace {
@@ -17,10 +18,18 @@ TEST(MainMenuTest, ScreenAndAnswers) {
   ProgramHarness h;
   h.run(Screen::MainMenu);
   const std::vector<std::string> rows = {
-      "MORVANTELIC INSECTS", kDouble, "", "1) The Major Groups of Insects etc.",
-      "2) Poisonous Arthropods:  General Advice & First Aid", "",
+      "MORVANTELIC INSECTS",
+      kDouble,
+      "",
+      "1) The Major Groups of Insects etc.",
+      "2) Poisonous Arthropods:  General Advice & First Aid",
+      "",
       "3) Identification Key to the Major Groups of Insects etc.",
-      "4) Alphabetical Index to Insects etc.", "", kThin, "", "5) Return to DOS."};
+      "4) Alphabetical Index to Insects etc.",
+      "",
+      kThin,
+      "",
+      "5) Return to DOS."};
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(h.row(static_cast<int>(i) + 1), rows[i]);
   for (int r = 13; r <= 23; ++r) EXPECT_EQ(h.row(r), "");
   EXPECT_EQ(h.row(24), kDouble);
@@ -123,8 +132,18 @@ TEST(FirstAidMenuTest, ScreenAndAnswers) {
 
   for (const char* answer : {"29", "38"}) {
     ProgramHarness m;
-    m.host.line("").line("28").line("40").line("1").line("0").line("3").line("290").line(" 30")
-        .line("30 ").line("312345").line("12").line(answer);
+    m.host.line("")
+        .line("28")
+        .line("40")
+        .line("1")
+        .line("0")
+        .line("3")
+        .line("290")
+        .line(" 30")
+        .line("30 ")
+        .line("312345")
+        .line("12")
+        .line(answer);
     EXPECT_EQ(m.run(Screen::FirstAidMenu, Screen::ViewerStart), Screen::ViewerStart);
     EXPECT_EQ(m.app.filePath, std::string("fa\\fa") + answer);
   }
@@ -159,7 +178,8 @@ TEST(IndexTest, MenuAndLetters) {
     EXPECT_EQ(l.row(5), "Beetle ..... 25");
     EXPECT_EQ(l.row(24), kDouble);
     EXPECT_EQ(l.row(25), "\x02 ENTER (0) for program or (#) for arthropod:");
-    EXPECT_EQ(l.files.opened, std::vector<std::string>{std::string("azarthro\\") + letter + "arthros"});
+    EXPECT_EQ(l.files.opened,
+              std::vector<std::string>{std::string("azarthro\\") + letter + "arthros"});
   }
 }
 

@@ -1,15 +1,17 @@
 // The screen model's printing rules: where text lands, when a window scrolls, what clears.
+#include "console/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "console/screen.h"
 
 namespace {
 
 using console::Screen;
 
-std::string repeat(int n, char c) { return std::string(static_cast<std::size_t>(n), c); }
+std::string repeat(int n, char c) {
+  return std::string(static_cast<std::size_t>(n), c);
+}
 
 // Marks every row with its number so that scrolling shows which rows moved.
 void markRows(Screen& s) {
@@ -46,7 +48,7 @@ TEST(ScreenTest, TwentyFiveFullRowsFillTheScreenWithoutScrolling) {
 TEST(ScreenTest, TextThatDoesNotFitStartsOnTheNextRow) {
   struct Case {
     int length;
-    int row;     // where the text starts
+    int row;  // where the text starts
     int column;
   } cases[] = {{68, 1, 13}, {69, 2, 1}, {74, 2, 1}};
   for (const Case& c : cases) {
@@ -116,8 +118,15 @@ TEST(ScreenTest, ControlCodesMoveTheCursorInsideTheWindow) {
     const char* text;
     int row, column;  // cursor afterwards, window rows 5 to 10, starting at row 7 column 5
   } cases[] = {
-      {"\t", 7, 9},        {"abcd\t", 7, 17},   {"\x0B", 5, 1},  {"\x1E\x1E\x1E", 5, 5},
-      {"\x1F\x1F\x1F\x1F", 10, 5}, {"\x1D", 7, 4}, {"\x1C", 7, 6}, {"\r", 8, 1}, {"\n", 8, 1},
+      {"\t", 7, 9},
+      {"abcd\t", 7, 17},
+      {"\x0B", 5, 1},
+      {"\x1E\x1E\x1E", 5, 5},
+      {"\x1F\x1F\x1F\x1F", 10, 5},
+      {"\x1D", 7, 4},
+      {"\x1C", 7, 6},
+      {"\r", 8, 1},
+      {"\n", 8, 1},
       {"\x07", 7, 5},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,9 @@
 // The start-up screens and the timed wait.
+#include "shell/startup.h"
+
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "shell/startup.h"
 #include "tests/fake_host.h"
 
 namespace {
@@ -60,8 +61,7 @@ TEST(StartupTest, TimedWaitLastsMoreThanThreeAndAtMostFourSeconds) {
     microseconds length;
   } cases[] = {
       // From 57.50 the readings 58, 59, 0 (60), 1 (61) go on; 2 (62), at 61.50 s, ends it.
-      {seconds(57) + milliseconds(500), seconds(4)},
-      {seconds(58), milliseconds(3500)},
+      {seconds(57) + milliseconds(500), seconds(4)},         {seconds(58), milliseconds(3500)},
       {seconds(10) + milliseconds(490), milliseconds(3010)},  // x.49 rounds down: ends at 13.50
       {seconds(10) + milliseconds(500), seconds(4)},          // x.50 rounds up: ends at 14.50
       {seconds(10) + milliseconds(999), milliseconds(3501)},

@@ -44,7 +44,9 @@ TEST_F(TerminalTest, StartTitleMainMenuAndReturnToTheSystem) {
   EXPECT_EQ(t.row(25), "☻ ENTER choice (number):");
   EXPECT_EQ(t.cursor(), std::make_pair(25, 27));
   t.line("6");  // refused: asked again
-  EXPECT_TRUE(t.waitFor([&] { return t.cursor() == std::make_pair(25, 27) && t.row(25) == "☻ ENTER choice (number):"; }));
+  EXPECT_TRUE(t.waitFor([&] {
+    return t.cursor() == std::make_pair(25, 27) && t.row(25) == "☻ ENTER choice (number):";
+  }));
   t.line("5");
   EXPECT_EQ(t.exitStatus(), 0);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(t.row(r), "") << r;
@@ -70,7 +72,8 @@ TEST_F(TerminalTest, GroupsMenuToAGroupsTextAndBack) {
   ASSERT_TRUE(t.waitForRow(1, "THE MAJOR GROUPS OF INSECTS ETC."));
   t.line("");
   ASSERT_TRUE(t.waitForRow(4, "13) Order Dermaptera:  Earwigs"));
-  EXPECT_EQ(t.row(19), "28) Order Hymenoptera:  Sawflies, Parasitic & True Wasps, Ants, Bees, etc.");
+  EXPECT_EQ(t.row(19),
+            "28) Order Hymenoptera:  Sawflies, Parasitic & True Wasps, Ants, Bees, etc.");
   t.line("5");
   ASSERT_TRUE(t.waitForRow(1, "DIPLOPODA"));
   EXPECT_EQ(t.row(2), kDoubleRule);
@@ -95,7 +98,8 @@ TEST_F(TerminalTest, TheKeyLeadsToAnOutcomeAndItsGroupsText) {
   // K2: three text lines for lead 1, then its label.
   ASSERT_TRUE(t.waitForRow(7, "   INSECTS (Continue with key for further ID.)"));
   t.line("2");  // arachnids
-  ASSERT_TRUE(t.waitForRow(4, "ID COMPLETE:   ARACHNIDS [SCORPIONS, SPIDERS, MITES, TICKS, ETC.] (2)"));
+  ASSERT_TRUE(
+      t.waitForRow(4, "ID COMPLETE:   ARACHNIDS [SCORPIONS, SPIDERS, MITES, TICKS, ETC.] (2)"));
   t.line("26");
   ASSERT_TRUE(t.waitForRow(1, "DIPTERA"));
   EXPECT_EQ(t.row(2), kDoubleRule);
@@ -112,8 +116,9 @@ TEST_F(TerminalTest, ASmallTerminalGetsANoticeUntilItIsResized) {
 }
 
 TEST(TerminallessTest, InputThatIsNotATerminalGetsOneMessageAndAFailingStatus) {
-  const std::string output = testing_support::runCommand(
-      "cd " + testing_support::shellQuote(kData) + " && " + kBinary + " </dev/null 2>&1; echo status=$?");
+  const std::string output =
+      testing_support::runCommand("cd " + testing_support::shellQuote(kData) + " && " + kBinary +
+                                  " </dev/null 2>&1; echo status=$?");
   EXPECT_NE(output.find("needs a terminal"), std::string::npos) << output;
   EXPECT_NE(output.find("status=1"), std::string::npos) << output;
 }

@@ -66,7 +66,8 @@ TEST(TerminalRenderTest, EveryCodeIsDrawnAsItsGlyph) {
   ::setenv("TERM", "xterm", 1);
   ::setenv("LC_ALL", "C.UTF-8", 1);
   console::Screen screen;
-  for (int code = 0; code < 256; ++code) screen.putCell(1 + code / 80, 1 + code % 80, static_cast<std::uint8_t>(code));
+  for (int code = 0; code < 256; ++code)
+    screen.putCell(1 + code / 80, 1 + code % 80, static_cast<std::uint8_t>(code));
   std::string out;
   {
     platform::Terminal terminal(pty.slave, pty.slave);
@@ -77,7 +78,8 @@ TEST(TerminalRenderTest, EveryCodeIsDrawnAsItsGlyph) {
   const std::string text = withoutSequences(out);
   for (unsigned char c : text) ASSERT_GE(c, 0x20) << "a control byte reached the terminal";
   for (int code = 1; code < 256; ++code) {
-    EXPECT_NE(text.find(platform::glyphUtf8(static_cast<std::uint8_t>(code))), std::string::npos) << code;
+    EXPECT_NE(text.find(platform::glyphUtf8(static_cast<std::uint8_t>(code))), std::string::npos)
+        << code;
   }
   EXPECT_NE(text.find("\u263B"), std::string::npos);  // character 2, the face
   EXPECT_NE(text.find("\u2591\u2592\u2593"), std::string::npos);

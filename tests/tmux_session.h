@@ -33,12 +33,15 @@ inline std::string shellQuote(const std::string& s) {
   return out + "'";
 }
 
-inline bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+inline bool haveTmux() {
+  return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
 
 class TmuxSession {
  public:
   // Starts `command` in `directory`; its exit status is kept for exitStatus().
-  TmuxSession(const std::string& command, const std::string& directory, int columns = 80, int rows = 25) {
+  TmuxSession(const std::string& command, const std::string& directory, int columns = 80,
+              int rows = 25) {
     static int counter = 0;
     const std::string id = std::to_string(::getpid()) + "-" + std::to_string(++counter);
     socket_ = "insects-test-" + id;
@@ -49,11 +52,16 @@ class TmuxSession {
     runCommand(tmux() + " -f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
                std::to_string(rows) + " -s main " + shellQuote(script));
   }
-  ~TmuxSession() { runCommand(tmux() + " kill-server 2>/dev/null"); std::filesystem::remove(statusFile_); }
+  ~TmuxSession() {
+    runCommand(tmux() + " kill-server 2>/dev/null");
+    std::filesystem::remove(statusFile_);
+  }
 
   // Keys by tmux's names ("Enter", "C-c", "Left") or literal text.
   void keys(const std::string& names) { runCommand(tmux() + " send-keys -t main " + names); }
-  void type(const std::string& text) { runCommand(tmux() + " send-keys -t main -l " + shellQuote(text)); }
+  void type(const std::string& text) {
+    runCommand(tmux() + " send-keys -t main -l " + shellQuote(text));
+  }
   void line(const std::string& text) {
     if (!text.empty()) type(text);
     keys("Enter");
@@ -80,7 +88,8 @@ class TmuxSession {
   }
   // The cursor as row and column counted from 1.
   std::pair<int, int> cursor() const {
-    std::istringstream in(runCommand(tmux() + " display-message -p -t main '#{cursor_y} #{cursor_x}'"));
+    std::istringstream in(
+        runCommand(tmux() + " display-message -p -t main '#{cursor_y} #{cursor_x}'"));
     int y = -1, x = -1;
     in >> y >> x;
     return {y + 1, x + 1};
@@ -102,10 +111,12 @@ class TmuxSession {
   // The program's exit status once it has ended, or -1.
   int exitStatus(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
     int status = -1;
-    waitFor([&] {
-      std::ifstream in(statusFile_);
-      return static_cast<bool>(in >> status);
-    }, timeout);
+    waitFor(
+        [&] {
+          std::ifstream in(statusFile_);
+          return static_cast<bool>(in >> status);
+        },
+        timeout);
     return status;
   }
 

@@ -1,7 +1,8 @@
 // The text file viewer: where the lines land, the page and end prompts, and the topic jumps.
+#include "reference/viewer.h"
+
 #include <gtest/gtest.h>
 
-#include "reference/viewer.h"
 #include "tests/program_harness.h"
 
 namespace {
