@@ -2,8 +2,9 @@
 
 #include <optional>
 
-#include "reference/cricket_songs.h"
+#include "reference/viewer.h"
 #include "shell/choice.h"
+#include "shell/frame.h"
 
 namespace key {
 
@@ -74,12 +75,8 @@ std::string outcomeLine(const Lead& lead) {
 
 Screen KeyStart(App& app) {
   Console& con = app.console;
-  con.SetTextWindow(1, 25);
-  con.ClearScreen();
-  con.PrintLine("IDENTIFICATION KEY FOR INSECTS ETC. (AS ADULTS)");
-  con.PrintLine(console::kDoubleRule);
-  con.MoveCursor(24, 1);
-  con.PrintLine(console::kDoubleRule);
+  shell::StartFrame(con, "IDENTIFICATION KEY FOR INSECTS ETC. (AS ADULTS)");
+  shell::CloseFrame(con);
   con.SetTextWindow(4, 23);
   app.couplet = 1;
   return Screen::Couplet;
@@ -134,9 +131,7 @@ Screen OutcomeScreen(App& app) {
     if (j.verdict == Verdict::Extra) return j.extra == "29" ? Screen::KeyStart : Screen::MainMenu;
     if (j.verdict != Verdict::Accepted) continue;
     app.choiceNumber = j.number;
-    if (app.choiceText == "12") reference::CricketSongs(app);
-    app.filePath = "orders\\o" + app.choiceText;
-    return Screen::ViewerStart;
+    return reference::showTopic(app);
   }
 }
 

@@ -1,8 +1,8 @@
 #include "reference/menus.h"
 
-#include "reference/cricket_songs.h"
 #include "reference/viewer.h"
 #include "shell/choice.h"
+#include "shell/frame.h"
 
 namespace reference {
 
@@ -58,13 +58,6 @@ const std::array<std::string_view, 10> kFirstAidLabels = {
 
 namespace {
 
-// A group number chosen from a menu: the cricket songs come first for the orthopterans.
-Screen showGroup(App& app) {
-  if (app.choiceText == "12") CricketSongs(app);
-  app.filePath = "orders\\o" + app.choiceText;
-  return Screen::ViewerStart;
-}
-
 char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -78,10 +71,7 @@ bool letterHasNoList(char letter) {
 
 Screen GroupsMenu(App& app) {
   Console& con = app.console;
-  con.SetTextWindow(1, 25);
-  con.ClearScreen();
-  con.PrintLine("THE MAJOR GROUPS OF INSECTS ETC.");
-  con.PrintLine(console::kDoubleRule);
+  shell::StartFrame(con, "THE MAJOR GROUPS OF INSECTS ETC.");
   con.PrintLine();
   con.PrintLine(kGroupLabels[0]);
   con.PrintLine();
@@ -91,8 +81,7 @@ Screen GroupsMenu(App& app) {
   con.PrintLine();
   con.PrintLine(console::kThinRule);
   con.PrintLine("29) Return to Start of Program.");
-  con.MoveCursor(24, 1);
-  con.PrintLine(console::kDoubleRule);
+  shell::CloseFrame(con);
 
   bool secondPage = false;
   for (;;) {
@@ -112,16 +101,13 @@ Screen GroupsMenu(App& app) {
     if (j.verdict == Verdict::Extra) return Screen::MainMenu;
     if (j.verdict != Verdict::Accepted) continue;
     app.choiceNumber = j.number;
-    return showGroup(app);
+    return showTopic(app);
   }
 }
 
 Screen FirstAidMenu(App& app) {
   Console& con = app.console;
-  con.SetTextWindow(1, 25);
-  con.ClearScreen();
-  con.PrintLine("POISONOUS ARTHROPODS:  GENERAL ADVICE & FIRST AID");
-  con.PrintLine(console::kDoubleRule);
+  shell::StartFrame(con, "POISONOUS ARTHROPODS:  GENERAL ADVICE & FIRST AID");
   con.PrintLine();
   con.PrintLine(kFirstAidLabels[0]);
   con.PrintLine();
@@ -130,8 +116,7 @@ Screen FirstAidMenu(App& app) {
   con.PrintLine(console::kThinRule);
   con.PrintLine();
   con.PrintLine("39) Return to Start of Program");
-  con.MoveCursor(24, 1);
-  con.PrintLine(console::kDoubleRule);
+  shell::CloseFrame(con);
   for (;;) {
     app.choiceText = con.AskOnPromptLine("ENTER choice (number):  ");
     const Judgement j = shell::judgeStandard(app.choiceText, 29, 39);
@@ -145,18 +130,14 @@ Screen FirstAidMenu(App& app) {
 
 Screen IndexMenu(App& app) {
   Console& con = app.console;
-  con.SetTextWindow(1, 25);
-  con.ClearScreen();
-  con.PrintLine("ALPHABETICAL INDEX TO INSECTS ETC.");
-  con.PrintLine(console::kDoubleRule);
+  shell::StartFrame(con, "ALPHABETICAL INDEX TO INSECTS ETC.");
   con.PrintLine();
   con.PrintLine("a) - z) First Letter in Name of Arthropod");
   con.PrintLine();
   con.PrintLine(console::kThinRule);
   con.PrintLine();
   con.PrintLine("0) Return to Start of Program.");
-  con.MoveCursor(24, 1);
-  con.PrintLine(console::kDoubleRule);
+  shell::CloseFrame(con);
   for (;;) {
     app.choiceText = con.AskOnPromptLine("ENTER choice (letter or 0):  ");
     if (app.choiceText.empty()) continue;
@@ -172,13 +153,9 @@ Screen IndexMenu(App& app) {
 Screen LetterScreen(App& app) {
   Console& con = app.console;
   const char letter = app.choiceText[0];
-  con.SetTextWindow(1, 25);
-  con.ClearScreen();
-  con.PrintLine("INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER " + console::kQuoteChar +
-                std::string(1, upper(letter)) + console::kQuoteChar);
-  con.PrintLine(console::kDoubleRule);
-  con.MoveCursor(24, 1);
-  con.PrintLine(console::kDoubleRule);
+  shell::StartFrame(con, "INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER " + console::kQuoteChar +
+                             std::string(1, upper(letter)) + console::kQuoteChar);
+  shell::CloseFrame(con);
   if (!letterHasNoList(letter)) {
     con.SetTextWindow(4, 23);
     return Screen::ViewerOpenStep;
@@ -198,9 +175,7 @@ Screen NoDataPrompt(App& app) {
     if (j.verdict == Verdict::Extra) return Screen::IndexMenu;
     if (j.verdict != Verdict::Accepted) continue;
     app.choiceNumber = j.number;
-    if (app.choiceText == "12") CricketSongs(app);
-    app.filePath = topicPath(app.choiceText, j.number);
-    return Screen::ViewerStart;
+    return showTopic(app);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "reference/cricket_songs.h"
 #include "reference/data_files.h"
 #include "shell/choice.h"
+#include "shell/frame.h"
 
 namespace reference {
 
@@ -13,8 +14,10 @@ using shell::Judgement;
 using shell::Screen;
 using shell::Verdict;
 
-std::string topicPath(std::string_view answer, int number) {
-  return std::string(number < 29 ? "orders\\o" : "fa\\fa") + std::string(answer);
+Screen showTopic(App& app) {
+  if (app.choiceText == "12") CricketSongs(app);
+  app.filePath = (app.choiceNumber < 29 ? "orders\\o" : "fa\\fa") + app.choiceText;
+  return Screen::ViewerStart;
 }
 
 namespace {
@@ -61,8 +64,7 @@ class Showing {
     con_.PrintLine(readLine());  // the title line, on row 1
     readLine();                  // line 2 is not shown
     con_.PrintLine(console::kDoubleRule);
-    con_.MoveCursor(24, 1);
-    con_.PrintLine(console::kDoubleRule);
+    shell::CloseFrame(con_);
     con_.SetTextWindow(4, 23);
   }
 
@@ -116,9 +118,7 @@ class Showing {
     if (j.verdict == Verdict::Extra) return Screen::MainMenu;
     if (j.verdict != Verdict::Accepted) return std::nullopt;
     app_.choiceNumber = j.number;
-    if (app_.choiceText == "12") CricketSongs(app_);
-    app_.filePath = topicPath(app_.choiceText, j.number);
-    return Screen::ViewerStart;
+    return showTopic(app_);
   }
 
   App& app_;

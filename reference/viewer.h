@@ -13,7 +13,9 @@ shell::Screen TextFileViewer(shell::App& app);
 // From the open step: the caller has drawn the frame and set the window to rows 4 to 23.
 shell::Screen TextFileViewerAtOpenStep(shell::App& app);
 
-// The path of a topic's file: "orders\o<n>" for the groups 1 to 28, "fa\fa<n>" for 29 to 38.
-std::string topicPath(std::string_view answer, int number);
+// Shows the topic chosen by the accepted answer in app.choiceText (its value in app.choiceNumber):
+// the cricket songs first for group 12, then the viewer on "orders\o<n>" for the groups 1 to 28
+// or "fa\fa<n>" for the first-aid topics 29 to 38.
+shell::Screen showTopic(shell::App& app);
 
 }  // namespace reference

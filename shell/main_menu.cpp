@@ -1,6 +1,7 @@
 #include "shell/main_menu.h"
 
 #include "shell/choice.h"
+#include "shell/frame.h"
 
 namespace shell {
 
@@ -32,8 +33,7 @@ Screen MainMenu(App& app) {
       con.PrintLine(kRows[i]);
     }
   }
-  con.MoveCursor(24, 1);
-  con.PrintLine(console::kDoubleRule);
+  CloseFrame(con);
   for (;;) {
     app.choiceText = con.AskOnPromptLine("ENTER choice (number):  ");
     con.SetTextWindow(1, 25);
