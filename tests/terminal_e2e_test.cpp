@@ -105,6 +105,24 @@ TEST_F(TerminalTest, TheKeyLeadsToAnOutcomeAndItsGroupsText) {
   EXPECT_EQ(t.row(2), kDoubleRule);
 }
 
+TEST_F(TerminalTest, GroupTwelvePlaysTheCricketSongsFirst) {
+  TmuxSession t(kBinary, kData);
+  startToMainMenu(t);
+  t.line("1");
+  ASSERT_TRUE(t.waitForRow(1, "THE MAJOR GROUPS OF INSECTS ETC."));
+  t.line("12");
+  ASSERT_TRUE(t.waitForRow(1, "A BRIEF AUDIO PRESENTATION OF THREE SONGS OF CRICKETS..."));
+  EXPECT_EQ(t.row(2), kDoubleRule);
+  ASSERT_TRUE(t.waitForRow(1, "FIGHTING SONG OF A MALE FIELD CRICKET"));
+  EXPECT_EQ(t.row(4), "1 octave low");
+  ASSERT_TRUE(t.waitForRow(1, "CALLING SONG OF A MALE FIELD CRICKET"));
+  ASSERT_TRUE(t.waitForRow(1, "COURTING SONG OF THE BEACH CRICKET"));
+  EXPECT_EQ(t.row(4), "Approximate, About 1/3 Tempo, 2 Octaves Low");
+  t.type("x");  // typed during the song: it waits for the next prompt
+  ASSERT_TRUE(t.waitForRow(1, "ORTHOPTERA"));
+  EXPECT_TRUE(t.waitForRow(25, "Press ENTER to continue:  x"));
+}
+
 TEST_F(TerminalTest, ASmallTerminalGetsANoticeUntilItIsResized) {
   TmuxSession t(kBinary, kData, 70, 20);
   ASSERT_TRUE(t.waitForRow(1, "Please make this terminal at least 80 x 25"));
