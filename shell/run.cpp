@@ -1,3 +1,4 @@
+#include <exception>
 #include <new>
 
 #include "key/key_engine.h"
@@ -46,6 +47,8 @@ int runProgram(App& app) {
       for (;;) screen = enterScreen(app, screen);
     } catch (const std::bad_alloc&) {
       app.failures.handle(7);  // Out of memory: not one the trap can mend, so it ends the program
+    } catch (const std::exception&) {
+      app.failures.handle(5);  // any other failure of the host's library ends the program too
     }
   } catch (const console::ProgramExit& exit) {
     return exit.status;

@@ -3,7 +3,12 @@
 #include "recovery/error_trap.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/dos_files.h"
 #include "tests/program_harness.h"
 
 namespace {
@@ -59,6 +64,46 @@ TEST(ErrorTrapTest, TheRetrySucceedsOnceTheCauseIsRemoved) {
     EXPECT_FALSE(h.trap.handling());
     EXPECT_EQ(h.trap.errorCode(), 0);
   }
+}
+
+// On the real file system: a directory and then a file missing, put in place while the prompt
+// waits; ENTER tries the same opening again.
+TEST(ErrorTrapTest, RealFilesMissingAndThenPutInPlace) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("insects-trap-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  platform::DosFileSystem disk(root.string());
+  ProgramHarness h;
+  shell::App app(h.con, h.trap, disk, h.player);
+  app.filePath = "orders\\o9";
+  int prompts = 0;
+  std::vector<std::string> promptRows;
+  h.host.onIdleWait = [&] {
+    promptRows.push_back(h.row(1));
+    switch (++prompts) {
+      case 1:
+        fs::create_directories(root / "orders");
+        break;  // the directory was missing
+      case 2:
+        std::ofstream(root / "orders" / "o9", std::ios::binary) << "MAYFLIES\r\nrev\r\nbody\r\n";
+        break;
+      default:
+        throw testing_support::FakeHost::OutOfInput{};
+    }
+    h.host.line("");
+  };
+  try {
+    for (shell::Screen s = Screen::ViewerStart; s == Screen::ViewerStart;)
+      s = shell::enterScreen(app, s);
+  } catch (const testing_support::FakeHost::OutOfInput&) {
+  }
+  ASSERT_EQ(promptRows.size(), 3u);
+  EXPECT_EQ(promptRows[0], kInsert);  // code 76: the directory
+  EXPECT_EQ(promptRows[1], kInsert);  // code 53: the file
+  EXPECT_EQ(h.row(1), "MAYFLIES");
+  EXPECT_EQ(h.row(4), "body");
+  fs::remove_all(root);
 }
 
 TEST(ErrorTrapTest, ADriveNotReadyAsksAfterAnEmptyLine) {
