@@ -44,7 +44,7 @@ void Screen::scrollWindow() {
 }
 
 void Screen::echo(std::uint8_t ch) {
-  if (printerEcho_ && effects_) effects_->echoToPrinter(ch);
+  if (printerEcho_ && !echoSuspended_ && effects_) effects_->echoToPrinter(ch);
 }
 
 void Screen::lineEnd() {

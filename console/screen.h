@@ -57,6 +57,8 @@ class Screen {
   int windowBottom() const { return bottom_; }
   bool printerEcho() const { return printerEcho_; }
   void setPrinterEcho(bool on) { printerEcho_ = on; }
+  // While suspended, nothing is copied to the printer; the echo switch itself is kept.
+  void suspendPrinterEcho(bool suspended) { echoSuspended_ = suspended; }
   // Counts every scroll of a window; the line editor uses it to follow its own echo.
   unsigned long scrollCount() const { return scrolls_; }
   // Raised by every change of a cell; the terminal layer uses it to skip idle redraws.
@@ -73,6 +75,7 @@ class Screen {
   int top_ = 1;
   int bottom_ = kRows;
   bool printerEcho_ = false;
+  bool echoSuspended_ = false;
   unsigned long scrolls_ = 0;
   unsigned long changes_ = 0;
 };

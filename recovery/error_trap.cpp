@@ -28,6 +28,9 @@ void ErrorTrap::handle(int code) {
   if (handling_) throw console::ProgramExit{0};
   handling_ = true;
   errorCode_ = code;
+  // The trap's own prompts and messages are not copied to the printer: with a printer that has
+  // failed, copying the prompt would fail too and end the program before the user could mend it.
+  console_.screen().suspendPrinterEcho(true);
   switch (caseOf(code)) {
     case TrapCase::CheckPrinter:
       console_.PrintLine();
@@ -52,6 +55,7 @@ void ErrorTrap::handle(int code) {
 }
 
 void ErrorTrap::retry() {
+  console_.screen().suspendPrinterEcho(false);
   handling_ = false;
   errorCode_ = 0;
 }

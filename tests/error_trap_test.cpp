@@ -217,13 +217,29 @@ TEST(ErrorTrapTest, APrinterFailureAsksAndLeavesItsPromptOnTheScreen) {
   EXPECT_EQ(printed.substr(printed.size() - 4), "AB\r\n");
 }
 
-TEST(ErrorTrapTest, AFailureWhileHandlingEndsTheProgram) {
+TEST(ErrorTrapTest, APrinterThatKeepsFailingAsksAgainAfterEveryAttempt) {
   ProgramHarness h;
   h.host.typeAhead = true;
-  h.host.printerFailures = 1000;
-  h.host.press(testing_support::printerKey());
+  h.host.printerFailures = 3;
+  h.host.press(testing_support::printerKey()).line("").line("").line("");
   h.con.check();
-  EXPECT_THROW(h.con.PrintLine("A"), console::ProgramExit);
+  h.con.PrintLine("A");
+  EXPECT_EQ(h.host.printed, "A\r\n");  // the prompts themselves went to the screen only
+  // Each attempt: an empty line end, the prompt, and ENTER's line end.
+  EXPECT_EQ(h.row(1), "A");
+  for (int r : {2, 4, 6})
+    EXPECT_EQ(h.row(r), "CHECK printer/paper, and then Press ENTER to resume:");
+  for (int r : {3, 5, 7}) EXPECT_EQ(h.row(r), "");
+}
+
+TEST(ErrorTrapTest, AFailureWhileHandlingEndsTheProgram) {
+  ProgramHarness h;
+  h.app.filePath = "orders\\o5";
+  // A second failure while the recovery prompt waits.
+  h.host.onIdleWait = [&h] { h.trap.handle(53); };
+  h.run(Screen::ViewerStart);
+  ASSERT_TRUE(h.exitStatus);
+  EXPECT_EQ(*h.exitStatus, 0);
 }
 
 }  // namespace
