@@ -67,7 +67,10 @@ const char* capability(const char* name) {
 Terminal::Terminal(int inputFd, int outputFd) : in_(inputFd), out_(outputFd) {
   if (!::isatty(in_) || !::isatty(out_)) throw std::runtime_error("not a terminal");
   std::setlocale(LC_ALL, "");
-  utf8_ = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+  // UTF-8 unless the locale names another character set: without any locale set (the C locale
+  // reports plain ASCII) today's terminals still show UTF-8.
+  const std::string_view codeset = nl_langinfo(CODESET);
+  utf8_ = codeset == "UTF-8" || codeset == "ANSI_X3.4-1968";
   int error = 0;
   if (setupterm(nullptr, out_, &error) != 0) {
     throw std::runtime_error(
