@@ -65,6 +65,16 @@ TEST_F(TerminalTest, CtrlCAtAPromptWritesBreakAfterTheTypedText) {
   EXPECT_EQ(t.row(25), "");
 }
 
+TEST_F(TerminalTest, ATerminatingSignalIsABreakRequest) {
+  TmuxSession t(kBinary, kData);
+  startToMainMenu(t);
+  t.type("3");
+  ASSERT_TRUE(t.waitForRow(25, "ENTER choice (number):  3"));
+  t.signal("TERM");
+  EXPECT_EQ(t.exitStatus(), 0);
+  EXPECT_EQ(t.row(24), "☻ ENTER choice (number):  3*Break*");
+}
+
 TEST_F(TerminalTest, GroupsMenuToAGroupsTextAndBack) {
   TmuxSession t(kBinary, kData);
   startToMainMenu(t);

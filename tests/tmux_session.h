@@ -67,6 +67,12 @@ class TmuxSession {
     keys("Enter");
   }
 
+  // Sends a signal to the program, the child of the pane's shell.
+  void signal(const std::string& name) {
+    const std::string shell = runCommand(tmux() + " display-message -p -t main '#{pane_pid}'");
+    runCommand("pkill -" + name + " -P " + std::to_string(std::stoi(shell)));
+  }
+
   void resize(int columns, int rows) {
     runCommand(tmux() + " resize-window -t main -x " + std::to_string(columns) + " -y " +
                std::to_string(rows));
