@@ -24,7 +24,7 @@ void printLead(Console& con, const Lead& lead) {
 }
 
 // The bottom block and the prompt of a couplet screen. Answers 4 and 5 leave the couplet here and
-// now, handing the next screen back through `leave`; 1, 2 (and 3 in the normal form) are returned.
+// now, handing the next screen back in `leaveFor`; 1, 2 (and 3 in the normal form) are returned.
 struct CoupletAnswer {
   int number = 0;                  // 1, 2 or 3 when the couplet is to act on it
   std::optional<Screen> leaveFor;  // set for answers 4 and 5

@@ -9,6 +9,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -138,7 +140,6 @@ void Terminal::emit(const std::string& bytes) {
     }
     done += static_cast<std::size_t>(n);
   }
-  bytesWritten_ += done;
   pendingOutput_.clear();
 }
 

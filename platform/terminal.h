@@ -6,11 +6,7 @@
 #include <termios.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <deque>
-#include <functional>
 #include <string>
 
 #include "console/host.h"
@@ -41,9 +37,6 @@ class Terminal : public console::Host {
   // the terminal back in the modes it was found in.
   void finish(const console::Screen& screen);
 
-  // Bytes written to the terminal so far (for measurements).
-  unsigned long long bytesWritten() const { return bytesWritten_; }
-
  private:
   void restoreModes();
   void readInput(console::InputSink& sink);
@@ -70,7 +63,6 @@ class Terminal : public console::Host {
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point escapeDeadline_{};
   Printer printer_;
-  unsigned long long bytesWritten_ = 0;
   std::string pendingOutput_;
 };
 

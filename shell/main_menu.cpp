@@ -10,29 +10,18 @@ Screen MainMenu(App& app) {
   con.SetTextWindow(1, 25);
   con.ClearScreen();
   con.MoveCursor(1, 1);
-  static constexpr const char* kRows[] = {
-      "MORVANTELIC INSECTS",
-      nullptr,  // the double rule
-      "",
-      "1) The Major Groups of Insects etc.",
-      "2) Poisonous Arthropods:  General Advice & First Aid",
-      "",
-      "3) Identification Key to the Major Groups of Insects etc.",
-      "4) Alphabetical Index to Insects etc.",
-      "",
-      "",  // the thin rule
-      "",
-      "5) Return to DOS.",
-  };
-  for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    if (i == 1) {
-      con.PrintLine(console::kDoubleRule);
-    } else if (i == 9) {
-      con.PrintLine(console::kThinRule);
-    } else {
-      con.PrintLine(kRows[i]);
-    }
-  }
+  con.PrintLine("MORVANTELIC INSECTS");
+  con.PrintLine(console::kDoubleRule);
+  con.PrintLine();
+  con.PrintLine("1) The Major Groups of Insects etc.");
+  con.PrintLine("2) Poisonous Arthropods:  General Advice & First Aid");
+  con.PrintLine();
+  con.PrintLine("3) Identification Key to the Major Groups of Insects etc.");
+  con.PrintLine("4) Alphabetical Index to Insects etc.");
+  con.PrintLine();
+  con.PrintLine(console::kThinRule);
+  con.PrintLine();
+  con.PrintLine("5) Return to DOS.");
   CloseFrame(con);
   for (;;) {
     app.choiceText = con.AskOnPromptLine("ENTER choice (number):  ");

@@ -70,17 +70,13 @@ class FakeHost : public console::Host {
   // What to do when the program waits with nothing left to type: by default end the run.
   bool endWhenIdle = true;
 
-  void present(const console::Screen&, console::CursorShape cursor) override {
-    ++presents;
-    lastCursor = cursor;
-  }
+  void present(const console::Screen&, console::CursorShape) override {}
   void beep() override { ++beeps; }
   void pollInput(console::InputSink& sink) override {
     if (typeAhead) deliverAll(sink);
   }
   void waitInput(console::InputSink& sink,
                  std::optional<std::chrono::microseconds> timeout) override {
-    ++waits;
     if (woken_) {
       woken_ = false;
       return;
@@ -115,13 +111,9 @@ class FakeHost : public console::Host {
 
   std::chrono::microseconds now{0};
   int beeps = 0;
-  int presents = 0;
-  int waits = 0;
-  console::CursorShape lastCursor = console::CursorShape::Hidden;
   std::string printed;
   int printerFailures = 0;
   int printerErrorCode = 27;
-  bool pendingEmpty() const { return pending_.empty(); }
 
  private:
   void deliverAll(console::InputSink& sink) {
