@@ -8,14 +8,12 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/error_code.h"
 #include "console/host.h"
 #include "console/sound_device.h"
 #include "console/sound_queue.h"
 
 namespace console {
-
-// The error code of a music string that breaks the rules (Illegal function call).
-constexpr int kIllegalFunctionCall = 5;
 
 enum class Articulation : std::uint8_t { Normal, Staccato, Legato };
 enum class PlayMode : std::uint8_t { Foreground, Background };

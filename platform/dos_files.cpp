@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "console/error_code.h"
 #include "platform/error_codes.h"
 
 namespace platform {
@@ -100,7 +101,7 @@ int DosFileSystem::open(std::string_view path, std::unique_ptr<reference::ByteSt
   std::string current = root_;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
-    if (!validName(parts[i])) return 64;
+    if (!validName(parts[i])) return console::kBadFileName;
     int error = 0;
     const auto entry = findEntry(current, parts[i], error);
     if (!entry) return errorCodeOf(error, last ? Stage::OpenFile : Stage::OpenDirectory);

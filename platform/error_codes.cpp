@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "console/error_code.h"
+
 namespace platform {
 
 // The host's failures and the error codes they stand for:
@@ -20,37 +22,37 @@ namespace platform {
 //
 // A missing file that is not found for any other reason the table names is 53 as well: that is
 // the code for an opening that fails.
-int errorCodeOf(int error, Stage stage) {
+console::ErrorCode errorCodeOf(int error, Stage stage) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      return stage == Stage::OpenDirectory ? 76 : 53;
+      return stage == Stage::OpenDirectory ? console::kPathNotFound : console::kFileNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
-      return 75;
+      return console::kPathFileAccessError;
     case EAGAIN:
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
 #endif
     case ETXTBSY:
     case EROFS:
-      return 70;
+      return console::kPermissionDenied;
     case EIO:
-      return 57;
+      return console::kDeviceIoError;
     case ENOMEDIUM:
-      return 71;
+      return console::kDiskNotReady;
     case EMEDIUMTYPE:
-      return 72;
+      return console::kDiskMediaError;
     case ENXIO:
     case ENODEV:
-      return 68;
+      return console::kDeviceUnavailable;
     case ENAMETOOLONG:
     case EINVAL:
     case EILSEQ:
-      return 64;
+      return console::kBadFileName;
     default:
-      return 5;
+      return console::kIllegalFunctionCall;
   }
 }
 

@@ -1,10 +1,12 @@
 // How the host's failures (errno values) become the program's error codes.
 #pragma once
 
+#include "console/error_code.h"
+
 namespace platform {
 
 enum class Stage { OpenFile, OpenDirectory, Read };
 
-int errorCodeOf(int error, Stage stage);
+console::ErrorCode errorCodeOf(int error, Stage stage);
 
 }  // namespace platform

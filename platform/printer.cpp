@@ -8,13 +8,13 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "console/error_code.h"
+
 extern char** environ;
 
 namespace platform {
 
-namespace {
-constexpr int kDeviceFault = 25;
-}
+using console::kDeviceFault;
 
 Printer::~Printer() {
   if (pipe_ >= 0) ::close(pipe_);

@@ -1,6 +1,6 @@
 // The user's terminal as the console's host: the screen model drawn through terminfo with only
-// the changed cells sent, the keyboard decoded from raw input, signals taken as the keyboard's
-// requests, and the time of day.
+// the changed cells sent (terminal_output.cpp), the keyboard decoded from raw input and signals
+// taken as the keyboard's requests (terminal_input.cpp), and the time of day.
 #pragma once
 
 #include <termios.h>
@@ -38,6 +38,8 @@ class Terminal : public console::Host {
   void finish(const console::Screen& screen);
 
  private:
+  // A terminfo string capability, or null where the terminal lacks it.
+  static const char* capability(const char* name);
   void restoreModes();
   void readInput(console::InputSink& sink);
   void takeSignals(console::InputSink& sink);

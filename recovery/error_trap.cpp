@@ -1,22 +1,24 @@
 #include "recovery/error_trap.h"
 
+#include "console/error_code.h"
+
 namespace recovery {
 
 TrapCase caseOf(int code) {
   switch (code) {
-    case 25:
-    case 27:
+    case console::kDeviceFault:
+    case console::kOutOfPaper:
       return TrapCase::CheckPrinter;
-    case 71:
+    case console::kDiskNotReady:
       return TrapCase::CheckDisk;
-    case 72:
+    case console::kDiskMediaError:
       return TrapCase::MediaFault;
-    case 57:
+    case console::kDeviceIoError:
       return TrapCase::DeviceError;
-    case 53:
-    case 64:
-    case 75:
-    case 76:
+    case console::kFileNotFound:
+    case console::kBadFileName:
+    case console::kPathFileAccessError:
+    case console::kPathNotFound:
       return TrapCase::InsertDisk;
     default:
       return TrapCase::Unknown;
@@ -57,7 +59,7 @@ void ErrorTrap::handle(int code) {
 void ErrorTrap::retry() {
   console_.screen().suspendPrinterEcho(false);
   handling_ = false;
-  errorCode_ = 0;
+  errorCode_ = console::kNoError;
 }
 
 void ErrorTrap::endWith(const char* message) {

@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/error_code.h"
+
 namespace reference {
 
-// Error codes of failures (0 = success).
-constexpr int kInputPastEnd = 62;
+using console::kInputPastEnd;
 
 // An open file read in sequence.
 class ByteStream {
@@ -38,7 +39,7 @@ class DataFileReader {
 
   // Sets `atEnd`; returns an error code.
   int endOfFile(bool& atEnd);
-  // Reads the next line into `line`; error 62 when no character is left.
+  // Reads the next line into `line`; kInputPastEnd when no character is left.
   int readLine(std::string& line);
 
  private:

@@ -1,6 +1,7 @@
 #include <exception>
 #include <new>
 
+#include "console/error_code.h"
 #include "key/key_engine.h"
 #include "reference/menus.h"
 #include "reference/viewer.h"
@@ -46,9 +47,11 @@ int runProgram(App& app) {
       Screen screen = TitleScreen(app);
       for (;;) screen = enterScreen(app, screen);
     } catch (const std::bad_alloc&) {
-      app.failures.handle(7);  // Out of memory: not one the trap can mend, so it ends the program
+      app.failures.handle(console::kOutOfMemory);  // Out of memory: not one the trap can mend, so
+                                                   // it ends the program
     } catch (const std::exception&) {
-      app.failures.handle(5);  // any other failure of the host's library ends the program too
+      app.failures.handle(console::kIllegalFunctionCall);  // any other failure of the host's
+                                                           // library ends the program too
     }
   } catch (const console::ProgramExit& exit) {
     return exit.status;

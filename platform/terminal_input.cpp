@@ -1,0 +1,109 @@
+// Reading the keyboard: raw input decoded into keys, the signals taken as requests, and the
+// waits for input, a wake-up or a time-out.
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/terminal.h"
+#include "platform/terminal_signals.h"
+
+namespace platform {
+
+using console::InputSink;
+
+namespace {
+
+// How long an Esc may wait for the rest of its escape sequence before it counts as the Esc key.
+constexpr auto kEscapeTimeout = std::chrono::milliseconds(40);
+
+}  // namespace
+
+void Terminal::takeSignals(InputSink& sink) {
+  if (signals::hangUpRequested.exchange(false)) sink.hangUp();
+  if (signals::breakRequested.exchange(false)) sink.breakRequested();
+}
+
+void Terminal::readInput(InputSink& sink) {
+  std::uint8_t bytes[4096];
+  for (;;) {
+    const ssize_t n = ::read(in_, bytes, sizeof bytes);
+    if (n > 0) {
+      decoder_.feed(bytes, static_cast<std::size_t>(n), sink);
+      if (decoder_.pending()) escapeDeadline_ = std::chrono::steady_clock::now() + kEscapeTimeout;
+      // Read on only if more is waiting right now.
+      pollfd fd = {in_, POLLIN, 0};
+      if (::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) continue;
+      return;
+    }
+    if (n == 0) {  // the terminal has gone
+      sink.hangUp();
+      return;
+    }
+    if (errno != EINTR) {
+      sink.hangUp();
+      return;
+    }
+  }
+}
+
+// Waits for input, a wake-up or a signal; returns true when something arrived.
+bool Terminal::waitReadable(std::optional<std::chrono::microseconds> timeout, InputSink& sink) {
+  pollfd fds[2] = {{in_, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
+  timespec spec{};
+  timespec* specPointer = nullptr;
+  if (timeout) {
+    const long long us = std::max<long long>(0, timeout->count());
+    spec.tv_sec = static_cast<time_t>(us / 1000000);
+    spec.tv_nsec = static_cast<long>((us % 1000000) * 1000);
+    specPointer = &spec;
+  }
+  const int ready = ::ppoll(fds, 2, specPointer, nullptr);
+  if (ready <= 0) return false;
+  bool arrived = false;
+  if (fds[1].revents & POLLIN) {
+    signals::drainWakePipe();
+    arrived = true;
+  }
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    readInput(sink);
+    arrived = true;
+  }
+  takeSignals(sink);
+  return arrived;
+}
+
+void Terminal::pollInput(InputSink& sink) {
+  takeSignals(sink);
+  pollfd fd = {in_, POLLIN, 0};
+  if (::poll(&fd, 1, 0) > 0) readInput(sink);
+  finishEscapeIfDue(sink);
+}
+
+void Terminal::finishEscapeIfDue(InputSink& sink) {
+  if (decoder_.pending() && std::chrono::steady_clock::now() >= escapeDeadline_) {
+    decoder_.timeout(sink);
+  }
+}
+
+void Terminal::waitInput(InputSink& sink, std::optional<std::chrono::microseconds> timeout) {
+  if (decoder_.pending()) {
+    // An escape sequence has begun: wait no longer than the rest of its time.
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+        escapeDeadline_ - std::chrono::steady_clock::now());
+    const auto limit = std::max(left, std::chrono::microseconds(0));
+    if (waitReadable(timeout ? std::min(*timeout, limit) : limit, sink)) return;
+    finishEscapeIfDue(sink);
+    return;
+  }
+  waitReadable(timeout, sink);
+}
+
+void Terminal::wake() {
+  signals::notify();
+}
+
+}  // namespace platform
