@@ -21,7 +21,13 @@ TEST(InstallTest, TheInstalledCommandFindsItsTextsFromAnyDirectory) {
   ASSERT_TRUE(fs::exists(prefix / "bin" / "insects")) << log;
   EXPECT_TRUE(fs::exists(prefix / "share" / "insects" / "orders" / "o26"));
   EXPECT_TRUE(fs::exists(prefix / "share" / "insects" / "azarthro" / "barthros"));
-  EXPECT_TRUE(fs::exists(prefix / "share" / "man" / "man1" / "insects.1"));
+  // The manual page is compressed and names the texts' folder of this prefix.
+  const fs::path manual = prefix / "share" / "man" / "man1" / "insects.1.gz";
+  ASSERT_TRUE(fs::exists(manual));
+  EXPECT_NE(runCommand("gzip -dc " + shellQuote(manual.string()))
+                .find((prefix / "share" / "insects").string()),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(prefix / "share" / "doc" / "insects" / "copyright"));
 
   if (testing_support::haveTmux()) {
     const fs::path elsewhere = prefix / "elsewhere";
