@@ -5,9 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -47,13 +47,24 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-// Package names in a Depends field, without their versions.
+// Package names in a Depends field (or in the owners dpkg -S names), without versions or
+// architectures.
 std::set<std::string> packageNames(const std::string& depends) {
   std::set<std::string> names;
-  static const std::regex name(R"((?:^|[,|]\s*)([a-z0-9][a-z0-9+.-]*))");
-  for (auto it = std::sregex_iterator(depends.begin(), depends.end(), name);
-       it != std::sregex_iterator(); ++it)
-    names.insert((*it)[1]);
+  std::string name;
+  bool inName = true;
+  for (char c : depends + ",") {
+    if (c == ',' || c == '|') {
+      if (!name.empty()) names.insert(name);
+      name.clear();
+      inName = true;
+    } else if (inName &&
+               (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '.' || c == '-')) {
+      name += c;
+    } else if (!name.empty() || c != ' ') {
+      inName = false;
+    }
+  }
   return names;
 }
 
@@ -115,8 +126,10 @@ TEST_F(PackageTest, NameAndControlFields) {
   EXPECT_NE(field("Maintainer").find('@'), std::string::npos);
   EXPECT_NE(field("Description").find("arthropods"), std::string::npos);
   // Computed from the program, so with the versions its symbols need.
-  EXPECT_TRUE(std::regex_search(field("Depends"), std::regex(R"(libc6 \(>= [0-9.]+\))")))
-      << field("Depends");
+  const std::string depends = field("Depends");
+  const std::size_t libc = depends.find("libc6 (>= ");
+  ASSERT_NE(libc, std::string::npos) << depends;
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(depends[libc + 10]))) << depends;
 }
 
 TEST_F(PackageTest, FilesAreTheProgramTheTextsAndTheDocumentationUnderUsr) {
@@ -173,17 +186,19 @@ TEST_F(PackageTest, InstallsRunsFromAnotherDirectoryAndRemovesEveryFile) {
   // Every library the program loads comes from a package named in Depends.
   const std::set<std::string> depends = packageNames(field("Depends"));
   const std::string program = (root / "usr/libexec/insects/insects").string();
-  static const std::regex needed(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
   const std::string dynamic = runCommand("readelf -d " + shellQuote(program));
   int libraries = 0;
-  for (auto it = std::sregex_iterator(dynamic.begin(), dynamic.end(), needed);
-       it != std::sregex_iterator(); ++it, ++libraries) {
-    const std::string owners = runCommand("dpkg -S " + shellQuote("*/" + (*it)[1].str()));
+  for (const std::string& entry : lines(dynamic)) {
+    if (entry.find("(NEEDED)") == std::string::npos) continue;
+    const std::size_t open = entry.find('['), close = entry.find(']', open);
+    const std::string library = entry.substr(open + 1, close - open - 1);
+    ++libraries;
+    const std::string owners = runCommand("dpkg -S " + shellQuote("*/" + library));
     bool covered = false;
     for (const std::string& line : lines(owners))
       for (const std::string& owner : packageNames(line.substr(0, line.find(": /"))))
         covered = covered || depends.count(owner) > 0;
-    EXPECT_TRUE(covered) << (*it)[1] << " comes from " << owners;
+    EXPECT_TRUE(covered) << library << " comes from " << owners;
   }
   EXPECT_GT(libraries, 0) << dynamic;
 
