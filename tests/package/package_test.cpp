@@ -76,31 +76,31 @@ class PackageTest : public testing::Test {
     for (const char* tool : {"dpkg", "dpkg-deb", "dpkg-shlibdeps", "file", "readelf"})
       if (!have(tool)) missing += std::string(" ") + tool;
     if (!missing.empty() || !fs::exists(fs::path(INSECTS_BUILD_DIR) / "CPackConfig.cmake")) {
-      skipReason_ = new std::string("no Debian package tools here (missing:" + missing + ")");
+      skipReason_ = "no Debian package tools here (missing:" + missing + ")";
       return;
     }
-    scratch_ =
-        new fs::path(fs::temp_directory_path() / ("insects-package-" + std::to_string(::getpid())));
-    fs::remove_all(*scratch_);
-    fs::create_directories(*scratch_);
+    scratch_ = fs::temp_directory_path() / ("insects-package-" + std::to_string(::getpid()));
+    fs::remove_all(scratch_);
+    fs::create_directories(scratch_);
     const Result made =
         run(shellQuote(INSECTS_CPACK) + " --config " +
             shellQuote((fs::path(INSECTS_BUILD_DIR) / "CPackConfig.cmake").string()) + " -B " +
-            shellQuote((*scratch_ / "out").string()));
-    cpackLog_ = new std::string(made.output);
-    for (const auto& entry : fs::directory_iterator(*scratch_ / "out"))
-      if (entry.path().extension() == ".deb") deb_ = new fs::path(entry.path());
+            shellQuote((scratch_ / "out").string()));
+    cpackLog_ = made.output;
+    if (fs::exists(scratch_ / "out"))
+      for (const auto& entry : fs::directory_iterator(scratch_ / "out"))
+        if (entry.path().extension() == ".deb") deb_ = entry.path();
   }
   static void TearDownTestSuite() {
-    if (scratch_) fs::remove_all(*scratch_);
+    if (!scratch_.empty()) fs::remove_all(scratch_);
   }
   void SetUp() override {
-    if (skipReason_) GTEST_SKIP() << *skipReason_;
-    ASSERT_NE(deb_, nullptr) << *cpackLog_;
+    if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
+    ASSERT_FALSE(deb_.empty()) << cpackLog_;
   }
 
   static std::string field(const std::string& name) {
-    std::string value = runCommand("dpkg-deb -f " + shellQuote(deb_->string()) + " " + name);
+    std::string value = runCommand("dpkg-deb -f " + shellQuote(deb_.string()) + " " + name);
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
   }
@@ -110,14 +110,14 @@ class PackageTest : public testing::Test {
     return arch;
   }
 
-  static inline std::string* skipReason_ = nullptr;
-  static inline std::string* cpackLog_ = nullptr;
-  static inline fs::path* scratch_ = nullptr;
-  static inline fs::path* deb_ = nullptr;
+  static inline std::string skipReason_;
+  static inline std::string cpackLog_;
+  static inline fs::path scratch_;
+  static inline fs::path deb_;
 };
 
 TEST_F(PackageTest, NameAndControlFields) {
-  EXPECT_EQ(deb_->filename().string(), "insects_1.0-1_" + architecture() + ".deb");
+  EXPECT_EQ(deb_.filename().string(), "insects_1.0-1_" + architecture() + ".deb");
   const std::map<std::string, std::string> expected = {
       {"Package", "insects"},   {"Version", "1.0-1"},     {"Architecture", architecture()},
       {"Section", "education"}, {"Priority", "optional"}, {"Recommends", "libsdl2-2.0-0"},
@@ -133,7 +133,7 @@ TEST_F(PackageTest, NameAndControlFields) {
 }
 
 TEST_F(PackageTest, FilesAreTheProgramTheTextsAndTheDocumentationUnderUsr) {
-  const Result listing = run("dpkg-deb -c " + shellQuote(deb_->string()));
+  const Result listing = run("dpkg-deb -c " + shellQuote(deb_.string()));
   ASSERT_EQ(listing.status, 0) << listing.output;
   std::map<std::string, std::string> modes;  // path -> mode string, e.g. "-rwxr-xr-x"
   for (const std::string& line : lines(listing.output)) {
@@ -166,7 +166,7 @@ TEST_F(PackageTest, FilesAreTheProgramTheTextsAndTheDocumentationUnderUsr) {
 TEST_F(PackageTest, InstallsRunsFromAnotherDirectoryAndRemovesEveryFile) {
   // A scratch dpkg database that knows the packages Depends names, as this machine has them, so
   // that dpkg checks the dependencies and their versions.
-  const fs::path root = *scratch_ / "root";
+  const fs::path root = scratch_ / "root";
   const fs::path admin = root / "var" / "lib" / "dpkg";
   fs::create_directories(admin / "info");
   fs::create_directories(admin / "updates");
@@ -179,7 +179,7 @@ TEST_F(PackageTest, InstallsRunsFromAnotherDirectoryAndRemovesEveryFile) {
   }
   const std::string dpkg =
       "dpkg --root=" + shellQuote(root.string()) + " --log=/dev/null --force-not-root";
-  const Result installed = run(dpkg + " -i " + shellQuote(deb_->string()));
+  const Result installed = run(dpkg + " -i " + shellQuote(deb_.string()));
   ASSERT_EQ(installed.status, 0) << installed.output;
   EXPECT_EQ(installed.output.find("dependency problems"), std::string::npos) << installed.output;
 
@@ -208,7 +208,7 @@ TEST_F(PackageTest, InstallsRunsFromAnotherDirectoryAndRemovesEveryFile) {
   EXPECT_NE(manual.find(".IR /usr/share/insects"), std::string::npos);
 
   if (testing_support::haveTmux()) {
-    const fs::path elsewhere = *scratch_ / "elsewhere";
+    const fs::path elsewhere = scratch_ / "elsewhere";
     fs::create_directories(elsewhere);
     TmuxSession t(shellQuote((root / "usr/bin/insects").string()), elsewhere.string());
     ASSERT_TRUE(t.waitForRow(6, "M O R V A N T E L I C"));
@@ -230,7 +230,7 @@ TEST_F(PackageTest, InstallsRunsFromAnotherDirectoryAndRemovesEveryFile) {
 
 TEST_F(PackageTest, LintianReportsNoErrors) {
   if (!have("lintian")) GTEST_SKIP() << "lintian is not installed";
-  const Result report = run("lintian " + shellQuote(deb_->string()));
+  const Result report = run("lintian " + shellQuote(deb_.string()));
   for (const std::string& line : lines(report.output)) EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
 }
 
