@@ -235,14 +235,3 @@ TEST_F(PackageTest, LintianReportsNoErrors) {
 }
 
 }  // namespace
-
-// Status 77 when every case was skipped, for CTest to show the test as skipped.
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  const int status = RUN_ALL_TESTS();
-  const auto& tests = *testing::UnitTest::GetInstance();
-  return status == 0 && tests.test_to_run_count() > 0 &&
-                 tests.skipped_test_count() == tests.test_to_run_count()
-             ? 77
-             : status;
-}
