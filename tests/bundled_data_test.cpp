@@ -1,13 +1,17 @@
 // The bundled texts, read with the program's own reader: every file there, every line fit for an
-// 80-column screen, and an index whose names and topic numbers hold together.
+// 80-column screen, an index whose names and topic numbers hold together and lead to a text that
+// names them, cross-references that lead to a topic, and one house style throughout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/dos_files.h"
 #include "reference/data_files.h"
+#include "tests/text_matching.h"
 
 namespace {
 
@@ -153,6 +157,256 @@ TEST(BundledDataTest, LettersWithoutAListHaveNoFile) {
   for (const char* letter : {"q", "u", "v", "x", "z"}) {
     EXPECT_FALSE(readBundled(std::string("azarthro\\") + letter + "arthros").found) << letter;
   }
+}
+
+std::string topicPath(int n) {
+  return (n <= 28 ? "orders\\o" : "fa\\fa") + std::to_string(n);
+}
+
+// The body of a topic file (line 3 on) as one text, its lines joined by blanks.
+std::string bodyText(const DataFile& f) {
+  std::string text;
+  for (std::size_t i = 2; i < f.lines.size(); ++i) text += f.lines[i] + " ";
+  return text;
+}
+
+// What a reader sees of a topic: its title and its body.
+std::string shownText(const DataFile& f) {
+  return (f.lines.empty() ? std::string() : f.lines[0] + " ") + bodyText(f);
+}
+
+struct Topics {
+  std::vector<DataFile> files;  // index 0 is topic 1
+  std::vector<std::string> words;
+  const DataFile& file(int n) const { return files[n - 1]; }
+};
+
+const Topics& bundledTopics() {
+  static const Topics topics = [] {
+    Topics t;
+    for (int n = 1; n <= 38; ++n) {
+      t.files.push_back(readBundled(topicPath(n)));
+      t.words.push_back(text_matching::wordsOf(shownText(t.files.back())));
+    }
+    return t;
+  }();
+  return topics;
+}
+
+// How the index and the cross-references are read: inverted names, plurals, line breaks, whole
+// words only, and the forms a reference takes.
+TEST(BundledDataTest, NameMatchingReadsTheTextAsAReaderWould) {
+  using text_matching::names;
+  using text_matching::wordsOf;
+  struct Case {
+    const char* text;
+    const char* entry;
+    bool named;
+  };
+  const Case cases[] = {
+      {"Fire ants build mounds", "Ant, fire", true},
+      {"the fire ant stings", "Fire ant", true},
+      {"a fire\nant on a lawn", "Ant, fire", true},
+      {"red fire beetles", "Ant, fire", false},
+      {"the plant louse", "Ant", false},
+      {"booklice and dustlice", "Booklouse", true},
+      {"one booklouse", "Booklice", true},
+      {"butterflies", "Butterfly", true},
+      {"the two cerci", "Cercus / Cerci", true},
+      {"a cercus", "Cerci", true},
+      {"white ants", "Ant, white (termite)", true},
+      {"termites", "Ant, white (termite)", false},
+      {"a praying mantis's legs", "Praying mantis", true},
+      {"the blacklegged tick", "Black-legged tick", false},
+      {"the black-legged tick", "Black-legged tick", true},
+      {"the antennae", "Antenna / Antennae", true},
+      {"a bare chrysalis", "Chrysalis", true},
+      {"The German, American, Oriental and brown-banded cockroaches", "American cockroach", true},
+      {"The German, American, Oriental and brown-banded cockroaches", "Cockroach, Oriental", true},
+      {"the house centipede and fire ant", "House ant", false},
+      {"the fire, ant and bee", "Fire ant", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(names(wordsOf(c.text), c.entry), c.named) << c.entry << " in \"" << c.text << "\"";
+  }
+
+  struct RefCase {
+    const char* text;
+    std::vector<int> topics;
+  };
+  const RefCase refs[] = {
+      {"spiders (see 2), and", {2}},
+      {"centipedes and millipedes (see 4 and 5)", {4, 5}},
+      {"bites or stings (see 29 to 38).", {29, 38}},
+      {"lice (see 16, 17) are smaller", {16, 17}},
+      {"See also 29.", {29}},
+      {"See 34 for advice", {34}},
+      {"for first aid see 33.", {33}},
+      {"(see below)", {}},
+      {"oversee 12 men", {}},
+  };
+  for (const RefCase& r : refs) {
+    std::vector<int> got;
+    for (const auto& ref : text_matching::referencesIn(r.text))
+      got.insert(got.end(), ref.topics.begin(), ref.topics.end());
+    EXPECT_EQ(got, r.topics) << r.text;
+  }
+}
+
+// Every name in the index is named, in one of its forms, by at least one of the texts that its
+// topic numbers open: a reader who looks a name up finds it where the index sends him.
+TEST(BundledDataTest, EveryIndexNameIsNamedWhereItsNumbersLead) {
+  const Topics& topics = bundledTopics();
+  std::vector<std::string> problems;
+  for (const char* letter = kIndexLetters; *letter; ++letter) {
+    const DataFile f = readBundled(std::string("azarthro\\") + *letter + "arthros");
+    for (std::size_t i = 0; i < f.lines.size(); ++i) {
+      std::string name;
+      std::size_t numbersAt = 0;
+      std::vector<int> numbers;
+      if (!parseIndexLine(f.lines[i], name, numbersAt, numbers)) continue;  // reported elsewhere
+      bool found = false;
+      std::string opened;
+      for (int n : numbers) {
+        if (n < 1 || n > 38) continue;
+        opened += " " + std::to_string(n);
+        if (text_matching::names(topics.words[n - 1], name)) found = true;
+      }
+      if (!found) problems.push_back(at(f, i) + "\"" + name + "\" is not named in topic" + opened);
+    }
+  }
+  for (const std::string& p : problems) ADD_FAILURE() << p;
+}
+
+// Every "see N" in a text sends the reader to a topic that exists, never to itself.
+TEST(BundledDataTest, CrossReferencesLeadToATopic) {
+  const Topics& topics = bundledTopics();
+  std::vector<std::string> problems;
+  int references = 0;
+  for (int n = 1; n <= 38; ++n) {
+    for (const auto& ref : text_matching::referencesIn(bodyText(topics.file(n)))) {
+      ++references;
+      for (int topic : ref.topics) {
+        if (topic < 1 || topic > 38 || topic == n) {
+          problems.push_back(topicPath(n) + ": \"" + ref.context + "\" leads to topic " +
+                             std::to_string(topic));
+        }
+      }
+    }
+  }
+  EXPECT_GT(references, 0);
+  for (const std::string& p : problems) ADD_FAILURE() << p;
+}
+
+// Spellings of the other side of the Atlantic: the texts use American spelling throughout.
+const std::set<std::string>& britishSpellings() {
+  static const std::set<std::string> words = {
+      "aeroplane",   "aluminium",    "anaemia",   "anaesthetic", "analyse",    "apologise",
+      "armour",      "armoured",     "behaviour", "behaviours",  "catalogue",  "centre",
+      "centres",     "colour",       "coloured",  "colourful",   "colours",    "defence",
+      "diarrhoea",   "favour",       "favourite", "fertilise",   "fertilised", "fibre",
+      "fibres",      "flavour",      "grey",      "greyish",     "harbour",    "honour",
+      "jewellery",   "labour",       "licence",   "litre",       "litres",     "metre",
+      "metres",      "minimise",     "mould",     "moulds",      "mouldy",     "moult",
+      "moulted",     "moulting",     "moults",    "neighbour",   "odour",      "odours",
+      "oesophagus",  "offence",      "organise",  "paediatric",  "paralyse",   "paralysed",
+      "plough",      "practise",     "programme", "realise",     "recognise",  "recognised",
+      "recognising", "specialised",  "sterilise", "sterilised",  "travelled",  "travelling",
+      "tyre",        "unfertilised", "whilst",    "woollen",     "humour",     "vigour",
+      "manoeuvre",   "haemorrhage",  "oedema",    "faeces",      "foetus",     "sceptical",
+      "kerb",        "storey",       "cheque",    "grey-brown",  "mollusc",    "molluscs",
+  };
+  return words;
+}
+
+// The parts of a text that make up the house style: headings set off by a blank line, one bullet
+// form ("- " at the margin), American spelling, and a metric figure beside every imperial one.
+TEST(BundledDataTest, TopicTextsKeepOneStyle) {
+  const Topics& topics = bundledTopics();
+  const std::regex imperial(
+      R"((\d[\d,]*(?: \d+/\d+)?|\d+/\d+|\ban?|\bhalf an?|\bseveral|\bone|\btwo|\bthree|\bfour|\bfive|\bsix|\bten|\btwelve|\bfew)\s+(?:square\s+)?(inch|inches|foot|feet|yard|yards|mile|miles|acre|acres|pound|pounds|ounce|ounces)\b)",
+      std::regex::icase);
+  const std::regex metric(
+      R"(^[^.;]{0,50}?\([^)]*\d[^)]*\b(mm|cm|m|km|kg|g|ha|hectares?|square meters?|meters?|kilometers?|grams?)\b)",
+      std::regex::icase);
+  std::vector<std::string> problems;
+  for (int n = 1; n <= 38; ++n) {
+    const DataFile& f = topics.file(n);
+    for (std::size_t i = 2; i < f.lines.size(); ++i) {
+      const std::string& line = f.lines[i];
+      // A heading: a line at the margin whose letters, up to any note in brackets, are capitals.
+      const std::string head = line.substr(0, line.find(" ("));
+      int letters = 0;
+      bool capitals = !line.empty() && std::isupper(static_cast<unsigned char>(line[0]));
+      for (unsigned char c : head) {
+        if (std::isalpha(c)) ++letters;
+        if (std::islower(c)) capitals = false;
+      }
+      if (capitals && letters >= 4 && i > 2 && !f.lines[i - 1].empty())
+        problems.push_back(at(f, i) + "no blank line before the heading " + line);
+      const std::size_t lead = line.find_first_not_of(' ');
+      if (lead != std::string::npos && lead > 0 && line.compare(lead, 2, "- ") == 0)
+        problems.push_back(at(f, i) + "indented bullet");
+      if (line.compare(0, 2, "* ") == 0 || line.compare(0, 2, "\x07 ") == 0)
+        problems.push_back(at(f, i) + "bullet other than \"- \"");
+      const std::string words = text_matching::wordsOf(line);
+      for (std::size_t w = 1; w < words.size();) {
+        const std::size_t end = words.find(' ', w);
+        const std::string word = words.substr(w, end - w);
+        if (britishSpellings().count(word))
+          problems.push_back(at(f, i) + "British spelling " + word);
+        w = end + 1;
+      }
+      if (text_matching::wordsOf(line).find(" per cent ") != std::string::npos)
+        problems.push_back(at(f, i) + "British spelling per cent");
+    }
+    const std::string text = bodyText(f);
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), imperial);
+         m != std::sregex_iterator(); ++m) {
+      const std::string after = text.substr(m->position() + m->length());
+      if (!std::regex_search(after, metric))
+        problems.push_back(topicPath(n) + ": \"" + m->str() + "\" without a metric figure");
+    }
+  }
+  for (const std::string& p : problems) ADD_FAILURE() << p;
+}
+
+// The last parts of animal names that are written now as one word, now as two ("antlion", "ant
+// lion"; "walkingstick", "walking stick").
+const std::vector<std::string> kNameEndings = {
+    "fly",   "flies", "bug",    "bugs",    "bee",     "bees", "lion",
+    "lions", "stick", "sticks", "jacket",  "jackets", "worm", "worms",
+    "louse", "lice",  "hopper", "hoppers", "fish",    "ant",  "ants"};
+
+// One name for one animal: a name written as one word in one place is not written as two in
+// another.
+TEST(BundledDataTest, TopicTextsSpellAnAnimalOneWay) {
+  const Topics& topics = bundledTopics();
+  std::set<std::string> vocabulary;
+  for (const std::string& words : topics.words) {
+    for (std::size_t w = 1; w < words.size();) {
+      const std::size_t end = words.find(' ', w);
+      vocabulary.insert(words.substr(w, end - w));
+      w = end + 1;
+    }
+  }
+  std::set<std::string> problems;
+  for (int n = 1; n <= 38; ++n) {
+    const std::string& words = topics.words[n - 1];
+    std::string previous;
+    for (std::size_t w = 1; w < words.size();) {
+      const std::size_t end = words.find(' ', w);
+      const std::string word = words.substr(w, end - w);
+      const bool animal =
+          std::find(kNameEndings.begin(), kNameEndings.end(), word) != kNameEndings.end();
+      if (animal && previous.size() >= 3 && vocabulary.count(previous + word))
+        problems.insert(topicPath(n) + ": \"" + previous + " " + word + "\" beside \"" + previous +
+                        word + "\"");
+      previous = word;
+      w = end + 1;
+    }
+  }
+  for (const std::string& p : problems) ADD_FAILURE() << p;
 }
 
 }  // namespace
