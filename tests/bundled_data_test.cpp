@@ -225,10 +225,30 @@ TEST(BundledDataTest, NameMatchingReadsTheTextAsAReaderWould) {
       {"The German, American, Oriental and brown-banded cockroaches", "Cockroach, Oriental", true},
       {"the house centipede and fire ant", "House ant", false},
       {"the fire, ant and bee", "Fire ant", false},
+      {"keep them from the fire. Ants nest", "Fire ant", false},
+      {"the bird lice", "Bird louse", true},
+      {"a louse", "Lice", true},
+      {"water boatmen swim", "Water boatman", true},
+      {"the boatman", "Water boatman", false},
+      {"giant water bugs", "Water bug, giant", true},
+      {"a devil's darning needle", "Devil's darning needle", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(names(wordsOf(c.text), c.entry), c.named) << c.entry << " in \"" << c.text << "\"";
   }
+
+  // The kinds a name belongs to, one of which a topic must name when the index sends the reader
+  // there.
+  const std::pair<const char*, std::vector<std::string>> kinds[] = {
+      {"Ant, fire", {"ant"}},
+      {"Army ant", {"ant"}},
+      {"Water bug, giant", {"bug"}},
+      {"Cicada killer (a wasp)", {"killer", "wasp"}},
+      {"Ant, white (termite)", {"ant", "termite"}},
+      {"Antenna / Antennae", {}},
+      {"Mite", {}},
+  };
+  for (const auto& [entry, kind] : kinds) EXPECT_EQ(text_matching::kindsOf(entry), kind) << entry;
 
   struct RefCase {
     const char* text;
@@ -254,7 +274,9 @@ TEST(BundledDataTest, NameMatchingReadsTheTextAsAReaderWould) {
 }
 
 // Every name in the index is named, in one of its forms, by at least one of the texts that its
-// topic numbers open: a reader who looks a name up finds it where the index sends him.
+// topic numbers open: a reader who looks a name up finds it where the index sends him. And no
+// number sends him to a text that says nothing of the thing: each text it opens names it or, for
+// a name of several words, at least its kind ("Bee, carpenter" may open the first aid for bees).
 TEST(BundledDataTest, EveryIndexNameIsNamedWhereItsNumbersLead) {
   const Topics& topics = bundledTopics();
   std::vector<std::string> problems;
@@ -267,10 +289,21 @@ TEST(BundledDataTest, EveryIndexNameIsNamedWhereItsNumbersLead) {
       if (!parseIndexLine(f.lines[i], name, numbersAt, numbers)) continue;  // reported elsewhere
       bool found = false;
       std::string opened;
+      const std::vector<std::string> kinds = text_matching::kindsOf(name);
       for (int n : numbers) {
         if (n < 1 || n > 38) continue;
         opened += " " + std::to_string(n);
-        if (text_matching::names(topics.words[n - 1], name)) found = true;
+        const std::string& words = topics.words[n - 1];
+        if (text_matching::names(words, name)) {
+          found = true;
+        } else if (std::none_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
+                     return text_matching::names(words, kind);
+                   })) {
+          std::string what = "it";
+          for (const std::string& kind : kinds) what += " nor " + kind;
+          problems.push_back(at(f, i) + "\"" + name + "\" leads to topic " + std::to_string(n) +
+                             ", which names neither " + what);
+        }
       }
       if (!found) problems.push_back(at(f, i) + "\"" + name + "\" is not named in topic" + opened);
     }

@@ -2,6 +2,7 @@
 // inverted and plural forms, and the topic numbers a sentence sends the reader to.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
 #include <string>
@@ -10,9 +11,11 @@
 namespace text_matching {
 
 // The words of a text, lower-cased and separated by single blanks, with a blank at each end. A
-// line break, a hyphen and any other mark separate words, and a comma stands as a word of its own
-// (it breaks a name but joins a list); a possessive "'s" is dropped, so "mantis's" reads as
-// "mantis". Bytes outside ASCII (box drawing) separate words too.
+// line break, a hyphen and any other mark separate words; a comma stands as a word of its own (it
+// breaks a name but joins a list), and so does a full stop, colon, semicolon, question or
+// exclamation mark, as "." (it ends a sentence, so "a fire. Ants" names no fire ant). A
+// possessive "'s" is dropped, so "mantis's" reads as "mantis". Bytes outside ASCII (box drawing)
+// separate words too.
 inline std::string wordsOf(const std::string& text) {
   std::string out = " ";
   auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -30,6 +33,7 @@ inline std::string wordsOf(const std::string& text) {
     }
     if (out.back() != ' ') out += ' ';
     if (c == ',') out += ", ";
+    if (c == '.' || c == ':' || c == ';' || c == '?' || c == '!') out += ". ";
   }
   if (out.back() != ' ') out += ' ';
   return out;
@@ -43,12 +47,16 @@ inline std::vector<std::string> numberForms(const std::string& w) {
     return w.size() > t.size() && w.compare(w.size() - t.size(), t.size(), t) == 0;
   };
   auto stem = [&](std::size_t cut) { return w.substr(0, w.size() - cut); };
+  // "louse" and "man" stand alone as well as at the end of a word ("booklouse", "harvestman").
+  auto endsOrIs = [&](const char* tail) { return w == tail || ends(tail); };
   if (ends("y")) forms.push_back(stem(1) + "ies");
   if (ends("ies")) forms.push_back(stem(3) + "y");
   if (ends("es")) forms.push_back(stem(2));
   if (ends("s")) forms.push_back(stem(1));
-  if (ends("louse")) forms.push_back(stem(5) + "lice");
-  if (ends("lice")) forms.push_back(stem(4) + "louse");
+  if (endsOrIs("louse")) forms.push_back(stem(5) + "lice");
+  if (endsOrIs("lice")) forms.push_back(stem(4) + "louse");
+  if (endsOrIs("man")) forms.push_back(stem(3) + "men");
+  if (endsOrIs("men")) forms.push_back(stem(3) + "man");
   if (ends("a")) forms.push_back(w + "e");
   if (ends("ae")) forms.push_back(stem(1));
   if (ends("us")) forms.push_back(stem(2) + "i");
@@ -98,6 +106,29 @@ inline std::vector<NameForm> nameForms(const std::string& entry) {
     }
   }
   return forms;
+}
+
+// The kinds an index entry belongs to: the last word of its name in natural order ("ant" for "Ant,
+// fire" and for "Army ant", "bug" for "Water bug, giant"), and the last word of a note in brackets
+// that says what it is ("wasp" for "Cicada killer (a wasp)"). A one-word name has no kind.
+inline std::vector<std::string> kindsOf(const std::string& entry) {
+  auto lastWord = [](const std::string& phrase, bool alone) {
+    const std::string words = wordsOf(phrase);
+    const std::size_t lastStart = words.rfind(' ', words.size() - 2) + 1;
+    if (words.size() <= 2 || (lastStart == 1 && !alone)) return std::string();
+    return words.substr(lastStart, words.size() - 1 - lastStart);
+  };
+  std::vector<std::string> kinds;
+  const std::size_t note = entry.find(" (");
+  std::string name = entry.substr(0, std::min(note, entry.find(" / ")));
+  const std::size_t comma = name.find(", ");
+  const std::string kind = lastWord(name.substr(0, comma), comma != std::string::npos);
+  if (!kind.empty()) kinds.push_back(kind);
+  if (note != std::string::npos) {
+    const std::string noted = lastWord(entry.substr(note + 2, entry.find(')', note) - note - 2), true);
+    if (!noted.empty()) kinds.push_back(noted);
+  }
+  return kinds;
 }
 
 // Whether `words` (from wordsOf) names the index entry in one of its forms: as a phrase, or with
