@@ -178,6 +178,7 @@ std::string shownText(const DataFile& f) {
 struct Topics {
   std::vector<DataFile> files;  // index 0 is topic 1
   std::vector<std::string> words;
+  std::vector<std::string> readings;  // the words, then the words without the asides
   const DataFile& file(int n) const { return files[n - 1]; }
 };
 
@@ -187,6 +188,7 @@ const Topics& bundledTopics() {
     for (int n = 1; n <= 38; ++n) {
       t.files.push_back(readBundled(topicPath(n)));
       t.words.push_back(text_matching::wordsOf(shownText(t.files.back())));
+      t.readings.push_back(text_matching::readingOf(shownText(t.files.back())));
     }
     return t;
   }();
@@ -197,7 +199,7 @@ const Topics& bundledTopics() {
 // words only, and the forms a reference takes.
 TEST(BundledDataTest, NameMatchingReadsTheTextAsAReaderWould) {
   using text_matching::names;
-  using text_matching::wordsOf;
+  using text_matching::readingOf;
   struct Case {
     const char* text;
     const char* entry;
@@ -232,9 +234,13 @@ TEST(BundledDataTest, NameMatchingReadsTheTextAsAReaderWould) {
       {"the boatman", "Water boatman", false},
       {"giant water bugs", "Water bug, giant", true},
       {"a devil's darning needle", "Devil's darning needle", true},
+      {"the blacklegged (deer) tick", "Blacklegged tick", true},
+      {"the blacklegged (deer) tick", "Deer tick", true},
+      {"pedipalps [feelers] and legs", "Pedipalps", true},
+      {"the fire [burning] ant", "Ant, fire", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(names(wordsOf(c.text), c.entry), c.named) << c.entry << " in \"" << c.text << "\"";
+    EXPECT_EQ(names(readingOf(c.text), c.entry), c.named) << c.entry << " in \"" << c.text << "\"";
   }
 
   // The kinds a name belongs to, one of which a topic must name when the index sends the reader
@@ -293,16 +299,16 @@ TEST(BundledDataTest, EveryIndexNameIsNamedWhereItsNumbersLead) {
       for (int n : numbers) {
         if (n < 1 || n > 38) continue;
         opened += " " + std::to_string(n);
-        const std::string& words = topics.words[n - 1];
+        const std::string& words = topics.readings[n - 1];
         if (text_matching::names(words, name)) {
           found = true;
         } else if (std::none_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
                      return text_matching::names(words, kind);
                    })) {
-          std::string what = "it";
+          std::string what = kinds.empty() ? "does not name it" : "names neither it";
           for (const std::string& kind : kinds) what += " nor " + kind;
           problems.push_back(at(f, i) + "\"" + name + "\" leads to topic " + std::to_string(n) +
-                             ", which names neither " + what);
+                             ", which " + what);
         }
       }
       if (!found) problems.push_back(at(f, i) + "\"" + name + "\" is not named in topic" + opened);

@@ -39,6 +39,25 @@ inline std::string wordsOf(const std::string& text) {
   return out;
 }
 
+// The text with its asides in brackets left out: "the blacklegged (deer) tick" also reads as
+// "the blacklegged tick".
+inline std::string withoutAsides(const std::string& text) {
+  std::string out;
+  int depth = 0;
+  for (char c : text) {
+    if (c == '(' || c == '[') ++depth;
+    if (depth == 0) out += c;
+    if ((c == ')' || c == ']') && depth > 0) --depth;
+  }
+  return out;
+}
+
+// A text as a reader takes its names in: its words (wordsOf), then, after a full stop, its words
+// once more with the asides left out, so a name split by an aside is found as well.
+inline std::string readingOf(const std::string& text) {
+  return wordsOf(text + " . " + withoutAsides(text));
+}
+
 // The forms of one word that a reader takes for the same word: singular and plural.
 inline std::vector<std::string> numberForms(const std::string& w) {
   std::vector<std::string> forms{w, w + "s", w + "es"};
@@ -125,7 +144,8 @@ inline std::vector<std::string> kindsOf(const std::string& entry) {
   const std::string kind = lastWord(name.substr(0, comma), comma != std::string::npos);
   if (!kind.empty()) kinds.push_back(kind);
   if (note != std::string::npos) {
-    const std::string noted = lastWord(entry.substr(note + 2, entry.find(')', note) - note - 2), true);
+    const std::string noted =
+        lastWord(entry.substr(note + 2, entry.find(')', note) - note - 2), true);
     if (!noted.empty()) kinds.push_back(noted);
   }
   return kinds;
