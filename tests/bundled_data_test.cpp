@@ -317,13 +317,56 @@ TEST(BundledDataTest, EveryIndexNameIsNamedWhereItsNumbersLead) {
   for (const std::string& p : problems) ADD_FAILURE() << p;
 }
 
-// Every "see N" in a text sends the reader to a topic that exists, never to itself.
+// Where a sentence pairs names with topics in order ("centipedes and millipedes (see 4 and 5)"),
+// the topics whose titles do not name their partner, as "name -> topic".
+std::vector<std::string> pairingSlips(const std::string& body,
+                                      const std::vector<std::string>& titleWords) {
+  static const std::regex paired(
+      R"(([A-Za-z]+) and ([A-Za-z]+)(?: [a-z]+)? \(see (\d+),? and (\d+)\))");
+  std::vector<std::string> slips;
+  for (auto m = std::sregex_iterator(body.begin(), body.end(), paired); m != std::sregex_iterator();
+       ++m) {
+    for (int k : {1, 2}) {
+      const int topic = std::stoi((*m)[k + 2]);
+      const std::string name = (*m)[k];
+      if (topic < 1 || topic > static_cast<int>(titleWords.size()) ||
+          !text_matching::names(titleWords[topic - 1], name))
+        slips.push_back(name + " -> " + std::to_string(topic));
+    }
+  }
+  return slips;
+}
+
+TEST(BundledDataTest, PairedReferencesFollowTheOrderOfTheNames) {
+  const std::vector<std::string> titles = {text_matching::wordsOf("CLASS CHILOPODA:  CENTIPEDES"),
+                                           text_matching::wordsOf("CLASS DIPLOPODA:  MILLIPEDES")};
+  struct Case {
+    const char* body;
+    std::vector<std::string> slips;
+  };
+  const Case cases[] = {
+      {"Centipedes and millipedes (see 1 and 2) are long.", {}},
+      {"Millipedes and centipedes (see 1 and 2) are long.", {"Millipedes -> 1", "centipedes -> 2"}},
+      {"Centipede and millipede bites (see 1, and 2).", {}},
+      {"centipedes and millipedes (see 1 and 3)", {"millipedes -> 3"}},
+      {"ants and centipedes (see 28) bite", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pairingSlips(c.body, titles), c.slips) << c.body;
+}
+
+// Every "see N" in a text sends the reader to a topic that exists, never to itself; names paired
+// with topics go to the topic whose title names them. Whether a topic says what its reference
+// promises is read by hand.
 TEST(BundledDataTest, CrossReferencesLeadToATopic) {
   const Topics& topics = bundledTopics();
+  std::vector<std::string> titleWords;
+  for (int n = 1; n <= 38; ++n)
+    titleWords.push_back(text_matching::wordsOf(topics.file(n).lines.at(0)));
   std::vector<std::string> problems;
   int references = 0;
   for (int n = 1; n <= 38; ++n) {
-    for (const auto& ref : text_matching::referencesIn(bodyText(topics.file(n)))) {
+    const std::string body = bodyText(topics.file(n));
+    for (const auto& ref : text_matching::referencesIn(body)) {
       ++references;
       for (int topic : ref.topics) {
         if (topic < 1 || topic > 38 || topic == n) {
@@ -332,6 +375,8 @@ TEST(BundledDataTest, CrossReferencesLeadToATopic) {
         }
       }
     }
+    for (const std::string& slip : pairingSlips(body, titleWords))
+      problems.push_back(topicPath(n) + ": " + slip + ", whose title does not name it");
   }
   EXPECT_GT(references, 0);
   for (const std::string& p : problems) ADD_FAILURE() << p;
@@ -340,20 +385,22 @@ TEST(BundledDataTest, CrossReferencesLeadToATopic) {
 // Spellings of the other side of the Atlantic: the texts use American spelling throughout.
 const std::set<std::string>& britishSpellings() {
   static const std::set<std::string> words = {
-      "aeroplane",   "aluminium",    "anaemia",   "anaesthetic", "analyse",    "apologise",
-      "armour",      "armoured",     "behaviour", "behaviours",  "catalogue",  "centre",
-      "centres",     "colour",       "coloured",  "colourful",   "colours",    "defence",
-      "diarrhoea",   "favour",       "favourite", "fertilise",   "fertilised", "fibre",
-      "fibres",      "flavour",      "grey",      "greyish",     "harbour",    "honour",
-      "jewellery",   "labour",       "licence",   "litre",       "litres",     "metre",
-      "metres",      "minimise",     "mould",     "moulds",      "mouldy",     "moult",
-      "moulted",     "moulting",     "moults",    "neighbour",   "odour",      "odours",
-      "oesophagus",  "offence",      "organise",  "paediatric",  "paralyse",   "paralysed",
-      "plough",      "practise",     "programme", "realise",     "recognise",  "recognised",
-      "recognising", "specialised",  "sterilise", "sterilised",  "travelled",  "travelling",
-      "tyre",        "unfertilised", "whilst",    "woollen",     "humour",     "vigour",
-      "manoeuvre",   "haemorrhage",  "oedema",    "faeces",      "foetus",     "sceptical",
-      "kerb",        "storey",       "cheque",    "grey-brown",  "mollusc",    "molluscs",
+      "aeroplane",   "aluminium",    "anaemia",    "anaesthetic",  "analyse",     "apologise",
+      "armour",      "armoured",     "behaviour",  "behaviours",   "catalogue",   "centre",
+      "centres",     "colour",       "coloured",   "colourful",    "colours",     "defence",
+      "diarrhoea",   "favour",       "favourite",  "fertilise",    "fertilised",  "fibre",
+      "fibres",      "flavour",      "grey",       "greyish",      "harbour",     "honour",
+      "jewellery",   "labour",       "licence",    "litre",        "litres",      "metre",
+      "metres",      "minimise",     "mould",      "moulds",       "mouldy",      "moult",
+      "moulted",     "moulting",     "moults",     "neighbour",    "odour",       "odours",
+      "oesophagus",  "offence",      "organise",   "paediatric",   "paralyse",    "paralysed",
+      "plough",      "practise",     "programme",  "realise",      "recognise",   "recognised",
+      "recognising", "specialised",  "sterilise",  "sterilised",   "travelled",   "travelling",
+      "tyre",        "unfertilised", "whilst",     "woollen",      "humour",      "vigour",
+      "manoeuvre",   "haemorrhage",  "oedema",     "faeces",       "foetus",      "sceptical",
+      "kerb",        "storey",       "cheque",     "grey-brown",   "mollusc",     "molluscs",
+      "defences",    "offences",     "labelled",   "organisation", "colouration", "centred",
+      "millimetre",  "millimetres",  "centimetre", "centimetres",  "kilometre",   "kilometres",
   };
   return words;
 }
@@ -417,35 +464,86 @@ const std::vector<std::string> kNameEndings = {
     "lions", "stick", "sticks", "jacket",  "jackets", "worm", "worms",
     "louse", "lice",  "hopper", "hoppers", "fish",    "ant",  "ants"};
 
-// One name for one animal: a name written as one word in one place is not written as two in
-// another.
-TEST(BundledDataTest, TopicTextsSpellAnAnimalOneWay) {
-  const Topics& topics = bundledTopics();
+// Names of one animal that differ by more than a blank: the form the texts use, and the one they
+// leave aside.
+struct NameVariant {
+  const char* use;
+  const char* instead;
+};
+const NameVariant kNameVariants[] = {
+    {"mantisfly", "mantidfly"},
+    {"fairyfly", "fairy wasp"},
+};
+
+// Where a set of texts (from wordsOf) names one animal in two ways: a name written as one word in
+// one text and as two in another ("ant lion" beside "antlion"), or a form set aside above. Each
+// slip is reported with the label of the text that has it.
+std::set<std::string> nameSlips(const std::vector<std::string>& texts,
+                                const std::vector<std::string>& labels) {
   std::set<std::string> vocabulary;
-  for (const std::string& words : topics.words) {
+  for (const std::string& words : texts) {
     for (std::size_t w = 1; w < words.size();) {
       const std::size_t end = words.find(' ', w);
       vocabulary.insert(words.substr(w, end - w));
       w = end + 1;
     }
   }
-  std::set<std::string> problems;
-  for (int n = 1; n <= 38; ++n) {
-    const std::string& words = topics.words[n - 1];
+  std::set<std::string> slips;
+  for (std::size_t n = 0; n < texts.size(); ++n) {
+    const std::string& words = texts[n];
     std::string previous;
     for (std::size_t w = 1; w < words.size();) {
       const std::size_t end = words.find(' ', w);
       const std::string word = words.substr(w, end - w);
       const bool animal =
           std::find(kNameEndings.begin(), kNameEndings.end(), word) != kNameEndings.end();
-      if (animal && previous.size() >= 3 && vocabulary.count(previous + word))
-        problems.insert(topicPath(n) + ": \"" + previous + " " + word + "\" beside \"" + previous +
-                        word + "\"");
+      // "may fly" is a verb far more often than a misspelt mayfly.
+      if (animal && previous.size() >= 3 && previous != "may" && vocabulary.count(previous + word))
+        slips.insert(labels[n] + ": \"" + previous + " " + word + "\" beside \"" + previous + word +
+                     "\"");
       previous = word;
       w = end + 1;
     }
+    for (const NameVariant& v : kNameVariants) {
+      if (text_matching::names(words, v.instead))
+        slips.insert(labels[n] + ": \"" + v.instead + "\" for \"" + v.use + "\"");
+    }
   }
-  for (const std::string& p : problems) ADD_FAILURE() << p;
+  return slips;
+}
+
+TEST(BundledDataTest, NameSlipsAreFoundAcrossTexts) {
+  using text_matching::wordsOf;
+  struct Case {
+    std::vector<const char*> texts;
+    std::size_t slips;
+  };
+  const Case cases[] = {
+      {{"the antlion digs a pit", "an ant lion larva"}, 1},
+      {{"Bumble bees nest", "bumble bees and honey bees"}, 0},
+      {{"a bumblebee", "the bumble bee"}, 1},
+      {{"Mantisflies hunt", "mantidflies hunt"}, 1},
+      {{"a mantidfly"}, 1},
+      {{"smallest fairy wasps"}, 1},
+      {{"a mayfly", "adults may fly far"}, 0},
+      {{"the fire, ant and bee", "fireants"}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> texts, labels;
+    for (const char* t : c.texts) {
+      texts.push_back(wordsOf(t));
+      labels.push_back(t);
+    }
+    EXPECT_EQ(nameSlips(texts, labels).size(), c.slips) << c.texts.front();
+  }
+}
+
+// One name for one animal throughout the texts.
+TEST(BundledDataTest, TopicTextsSpellAnAnimalOneWay) {
+  const Topics& topics = bundledTopics();
+  std::vector<std::string> labels;
+  for (int n = 1; n <= 38; ++n) labels.push_back(topicPath(n));
+  for (const std::string& p : nameSlips(topics.words, labels)) ADD_FAILURE() << p;
 }
 
 }  // namespace
