@@ -279,42 +279,80 @@ TEST(BundledDataTest, NameMatchingReadsTheTextAsAReaderWould) {
   }
 }
 
-// Every name in the index is named, in one of its forms, by at least one of the texts that its
-// topic numbers open: a reader who looks a name up finds it where the index sends him. And no
-// number sends him to a text that says nothing of the thing: each text it opens names it or, for
-// a name of several words, at least its kind ("Bee, carpenter" may open the first aid for bees).
+// Every name in an index list is named, in one of its forms, by at least one of the texts that
+// its topic numbers open: a reader who looks a name up finds it where the index sends him. And no
+// number sends him to a text that says nothing of the thing: each text it opens names it or at
+// least its kind, the last word of its name or of a note saying what it is ("Bee, carpenter" may
+// open the first aid for bees, "Redback (a widow spider)" the one for widow spiders). `readings`
+// holds each topic's text as readingOf gives it, topic 1 first.
+std::vector<std::string> entriesNotNamed(const DataFile& index,
+                                         const std::vector<std::string>& readings) {
+  std::vector<std::string> problems;
+  for (std::size_t i = 0; i < index.lines.size(); ++i) {
+    std::string name;
+    std::size_t numbersAt = 0;
+    std::vector<int> numbers;
+    if (!parseIndexLine(index.lines[i], name, numbersAt, numbers)) continue;  // reported elsewhere
+    bool found = false;
+    std::string opened;
+    const std::vector<std::string> kinds = text_matching::kindsOf(name);
+    for (int n : numbers) {
+      if (n < 1 || n > static_cast<int>(readings.size())) continue;
+      opened += " " + std::to_string(n);
+      const std::string& words = readings[n - 1];
+      if (text_matching::names(words, name)) {
+        found = true;
+      } else if (std::none_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
+                   return text_matching::names(words, kind);
+                 })) {
+        std::string what = kinds.empty() ? "does not name it" : "names neither it";
+        for (const std::string& kind : kinds) what += " nor " + kind;
+        problems.push_back(at(index, i) + "\"" + name + "\" leads to topic " + std::to_string(n) +
+                           ", which " + what);
+      }
+    }
+    if (!found)
+      problems.push_back(at(index, i) + "\"" + name + "\" is not named in topic" + opened);
+  }
+  return problems;
+}
+
+// The faults the rule is there for, on a small index: a name sent to a text that never names it,
+// and a name found in one of its texts but also sent to another that says nothing of it.
+TEST(BundledDataTest, IndexEntriesSentWhereTheyAreNotNamedAreFound) {
+  std::vector<std::string> readings(38);
+  readings[0] = text_matching::readingOf("Proturans and diplurans live in soil.");
+  readings[5] = text_matching::readingOf("Insects have six legs.");
+  readings[27] = text_matching::readingOf("Carpenter bees nest alone. Gall wasps cause galls.");
+  readings[37] = text_matching::readingOf("FIRST AID: WASPS & BEES");
+  const DataFile index{"azarthro\\test",
+                       {"Bee, carpenter ........................................... 28, 38",
+                        "Dipluran ................................................. 1",
+                        "Gall ..................................................... 6, 28",
+                        "Proturan ................................................. 6",
+                        "Strepsiptera ............................................. 6",
+                        "Bee, mason ............................................... 28, 38",
+                        "Wasp, gall ............................................... 1, 28"},
+                       true};
+  const std::vector<std::string> expected = {
+      "azarthro\\test:3: \"Gall\" leads to topic 6, which does not name it",
+      "azarthro\\test:4: \"Proturan\" leads to topic 6, which does not name it",
+      "azarthro\\test:4: \"Proturan\" is not named in topic 6",
+      "azarthro\\test:5: \"Strepsiptera\" leads to topic 6, which does not name it",
+      "azarthro\\test:5: \"Strepsiptera\" is not named in topic 6",
+      "azarthro\\test:6: \"Bee, mason\" is not named in topic 28 38",
+      "azarthro\\test:7: \"Wasp, gall\" leads to topic 1, which names neither it nor wasp",
+  };
+  EXPECT_EQ(entriesNotNamed(index, readings), expected);
+}
+
+// The rule above over the bundled index and texts.
 TEST(BundledDataTest, EveryIndexNameIsNamedWhereItsNumbersLead) {
   const Topics& topics = bundledTopics();
-  std::vector<std::string> problems;
   for (const char* letter = kIndexLetters; *letter; ++letter) {
     const DataFile f = readBundled(std::string("azarthro\\") + *letter + "arthros");
-    for (std::size_t i = 0; i < f.lines.size(); ++i) {
-      std::string name;
-      std::size_t numbersAt = 0;
-      std::vector<int> numbers;
-      if (!parseIndexLine(f.lines[i], name, numbersAt, numbers)) continue;  // reported elsewhere
-      bool found = false;
-      std::string opened;
-      const std::vector<std::string> kinds = text_matching::kindsOf(name);
-      for (int n : numbers) {
-        if (n < 1 || n > 38) continue;
-        opened += " " + std::to_string(n);
-        const std::string& words = topics.readings[n - 1];
-        if (text_matching::names(words, name)) {
-          found = true;
-        } else if (std::none_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
-                     return text_matching::names(words, kind);
-                   })) {
-          std::string what = kinds.empty() ? "does not name it" : "names neither it";
-          for (const std::string& kind : kinds) what += " nor " + kind;
-          problems.push_back(at(f, i) + "\"" + name + "\" leads to topic " + std::to_string(n) +
-                             ", which " + what);
-        }
-      }
-      if (!found) problems.push_back(at(f, i) + "\"" + name + "\" is not named in topic" + opened);
-    }
+    for (const std::string& p : entriesNotNamed(f, topics.readings)) ADD_FAILURE() << p;
   }
-  for (const std::string& p : problems) ADD_FAILURE() << p;
 }
 
 // Where a sentence pairs names with topics in order ("centipedes and millipedes (see 4 and 5)"),
