@@ -38,9 +38,9 @@ constexpr std::array<Couplet, kCouplets> kTable{{
                      "   three pairs of jointed legs, seldom missing; wings usually present;",
                      "   antennae [feelers] always present."},
                     "   INSECTS (Continue with key for further ID.)", 3),
-     endsAt({"2) Body in two parts: head and thorax joined into one, then the abdomen;",
-             "   four pairs of jointed legs, sometimes a false fifth pair by the mouth;",
-             "   no wings and no antennae."},
+     endsAt({"2) Body in two parts (head and thorax joined, then the abdomen), or in ticks",
+             "   and mites one oval body; four pairs of jointed legs, sometimes a false",
+             "   fifth pair by the mouth; no wings and no antennae."},
             "   ARACHNIDS [SCORPIONS, SPIDERS, MITES, TICKS, ETC.]", 2),
      1},
     // K3: wings
@@ -50,9 +50,10 @@ constexpr std::array<Couplet, kCouplets> kTable{{
             4),
      goesOn({"2) Wings absent, or only tiny wing pads, as on young insects."}, 24), 2},
     // K4: one or two pairs of wings
-    {4, goesOn({"1) One pair of wings, always membranous [thin and clear, like film]."}, 5),
-     goesOn({"2) Two pairs of wings; the front pair is often a hard cover that hides the",
-             "   hind pair when the insect is at rest."},
+    {4,
+     goesOn({"1) A single pair of wings, always membranous [thin, like film, even if tinted]."}, 5),
+     goesOn({"2) Two pairs of wings (the hind pair may be small or hooked to the front pair);",
+             "   the front pair is often a hard cover that hides the hind pair at rest."},
             7),
      3},
     // K5: tail threads on a two-winged insect
@@ -68,12 +69,12 @@ constexpr std::array<Couplet, kCouplets> kTable{{
      5},
     // K7: hard wing covers
     {7,
-     goesOn({"1) Front wings hard, stiff, opaque [not see-through], no veins [stiff lines];",
-             "   they meet in a straight line down the back and hide the hind wings."},
+     goesOn({"1) Front wings hard, not see-through, without veins [stiff lines] (grooves and",
+             "   ridges are not veins); they meet in a straight line and hide the hind wings."},
             8),
-     goesOn({"2) Front wings mostly membranous [thin and clear, like film], often scaly or",
-             "   hairy; if leathery, then with clear veins, and usually they do not meet",
-             "   in a straight line down the back."},
+     goesOn({"2) Front wings mostly membranous [thin, like film, even if tinted], often scaly",
+             "   or hairy; if leathery, then with veins that show, or with filmy tips that",
+             "   overlap; usually they do not meet in a straight line down the back."},
             9),
      4},
     // K8: forceps at the tail of a beetle-like insect
@@ -88,7 +89,8 @@ constexpr std::array<Couplet, kCouplets> kTable{{
     // K9: texture of the front wings
     {9,
      goesOn({"1) Front wings leathery or like parchment [stiff paper], at least at the base."}, 10),
-     goesOn({"2) Front and hind wings membranous [thin, like film], often scaly or hairy."}, 12),
+     goesOn({"2) All four wings membranous [thin, like film], even if tinted, scaly or hairy."},
+            12),
      7},
     // K10: mouthparts of insects with leathery front wings
     {10,
@@ -107,8 +109,8 @@ constexpr std::array<Couplet, kCouplets> kTable{{
      10},
     // K12: scales on the wings
     {12,
-     goesOn({"1) Wings without scales [tiny flat flakes], though a white waxy dust may",
-             "   cover them."},
+     goesOn({"1) Wings without scales [tiny flat flakes], though they may be tinted or hairy",
+             "   or covered in a white waxy dust."},
             13),
      endsAt({"2) Wings covered with scales that overlap like roof tiles, often in bright",
              "   patterns."},
@@ -123,10 +125,10 @@ constexpr std::array<Couplet, kCouplets> kTable{{
              "   \"tarsi\" [feet] ending in a bladder-like pad."},
             "   THRIPS", 18),
      12},
-    // K14: mouthparts of insects with clear wings
-    {14,
-     goesOn({"1) Mouthparts [parts of the mouth]: a beak [pointed tube] to pierce and suck."}, 15),
-     goesOn({"2) Mouthparts: jaws for chewing, rarely at the end of a long snout."}, 16), 13},
+    // K14: mouthparts of insects with membranous wings
+    {14, goesOn({"1) Mouthparts: a stiff, pointed beak [sucking tube] for piercing; no jaws."}, 15),
+     goesOn({"2) No beak: jaws (bees add a tongue) or tiny mouthparts; rarely on a snout."}, 16),
+     13},
     // K15: lace-like front wings
     {15,
      endsAt({"1) Front wings lace-like [like fine netting], lying flat and overlapping at",
@@ -138,8 +140,11 @@ constexpr std::array<Couplet, kCouplets> kTable{{
      14},
     // K16: how densely the wings are veined
     {16,
-     goesOn({"1) Wings with a dense net of veins [stiff lines], many lengthwise and across."}, 17),
-     goesOn({"2) Wings with fewer veins, mostly a few lengthwise ones, not a net."}, 22), 14},
+     goesOn({"1) Wings net-veined: many cross veins between the long ones, all over the wing."},
+            17),
+     goesOn({"2) Fewer veins: a few long ones, with few cross veins or none; no net of cells."},
+            22),
+     14},
     // K17: length of the antennae
     {17,
      goesOn({"1) Antennae [feelers] very short and hard to see, of few segments [joints]."}, 18),
@@ -161,11 +166,11 @@ constexpr std::array<Couplet, kCouplets> kTable{{
      17},
     // K20: snout and tail
     {20,
-     goesOn({"1) Mouthparts [parts of the mouth] not at the end of a long snout;",
+     goesOn({"1) Head not drawn out into a long snout with chewing jaws at its tip;",
              "   tail never curled up like a scorpion's."},
             21),
-     endsAt({"2) Mouthparts at the end of a long snout;",
-             "   tail sometimes curled up like a scorpion's."},
+     endsAt({"2) Head drawn out into a long snout, with small chewing jaws at its tip;",
+             "   the male's tail sometimes curled up like a scorpion's."},
             "   SCORPIONFLIES ETC.", 22),
      19},
     // K21: joints of the foot, net-veined wings
@@ -176,26 +181,27 @@ constexpr std::array<Couplet, kCouplets> kTable{{
     // K22: joints of the foot, few-veined wings
     {22, goesOn({"1) \"Tarsi\" [Feet] of five segments [joints]."}, 23),
      endsAt({"2) \"Tarsi\" [Feet] of two or three segments [joints]."}, "   BARKLICE", 15), 16},
-    // K23: hairy or clear wings
+    // K23: hairy or bare wings
     {23,
-     endsAt({"1) Wings covered in fine, long hairs; at rest held like a roof over the",
-             "   abdomen [hind body]."},
+     endsAt({"1) Wings covered in fine, long hairs (a lens helps); at rest held like a roof",
+             "   over the abdomen [hind body]."},
             "   CADDISFLIES", 23),
-     endsAt({"2) Wings clear and not hairy; at rest not held like a roof over the", "   abdomen."},
+     endsAt({"2) Wings bare, not hairy, though they may be tinted or smoky; at rest not held",
+             "   like a roof over the abdomen, but flat or folded over the back."},
             "   SAWFLIES, HORNTAILS, PARASITIC \"WASPS\", (TRUE) WASPS, ANTS, & BEES", 28),
      22},
     // K24: wingless: scale-like body
-    {24, goesOn({"1) Body not scale-like [not a tiny flat shell or waxy blob]."}, 25),
-     endsAt({"2) Body scale-like, a tiny shell or blob that seems to have no legs."},
+    {24, goesOn({"1) Body not scale-like [not a tiny shell or waxy blob]; legs plain to see."}, 25),
+     endsAt({"2) Body scale-like, a tiny shell or waxy blob; legs tiny or hidden, if any."},
             "   SCALE INSECTS, including MEALYBUGS", 20),
      3},
     // K25: wingless: parts at the tip of the abdomen
     {25,
-     goesOn({"1) Two or three easily seen appendages [attached parts] at the tip of the",
-             "   abdomen [hind body], pointing up, back or down."},
+     goesOn({"1) Two or three appendages [attached parts] at or near the tip of the abdomen",
+             "   [hind body], short or long, pointing up or back, or folded forward under it."},
             26),
-     goesOn({"2) No such appendages at the tip of the abdomen, though sometimes a tail",
-             "   curled up like a scorpion's."},
+     goesOn({"2) No such appendages at the tip of the abdomen (tiny bristles do not count),",
+             "   though sometimes a tail curled up like a scorpion's."},
             30),
      24},
     // K26: shape of the tail appendages
@@ -215,11 +221,11 @@ constexpr std::array<Couplet, kCouplets> kTable{{
      26},
     // K29: short tubes or short fingers
     {29,
-     endsAt({"1) Tail bears two short tubes; small, plump, soft insects, usually found",
-             "   in crowds."},
+     endsAt({"1) Two short tubes standing up on the back near the rear end; small, plump,",
+             "   soft insects, usually found in crowds."},
             "   APHIDS", 20),
-     endsAt({"2) Tail bears two short fingers; large, sometimes very slender, hard-bodied",
-             "   insects, usually found alone."},
+     endsAt({"2) Two short fingers right at the tail's tip; large, sometimes very slender,",
+             "   hard-bodied insects, usually found alone."},
             "   \"CRICKETS\" & WALKINGSTICKS", 12),
      28},
     // K30: waist and antennae
@@ -231,9 +237,10 @@ constexpr std::array<Couplet, kCouplets> kTable{{
             "   ANTS & PARASITIC \"WASPS\"", 28),
      25},
     // K31: snout
-    {31, goesOn({"1) Mouthparts [parts of the mouth] not at the end of a long snout."}, 32),
-     endsAt({"2) Mouthparts at the end of a long snout."}, "   SNOW SCORPIONFLIES & HANGINGFLIES",
-            22),
+    {31,
+     goesOn({"1) No long snout with chewing jaws at its tip (a sucking beak is not a snout)."}, 32),
+     endsAt({"2) Head drawn out into a long snout, with tiny chewing jaws at its tip."},
+            "   SNOW SCORPIONFLIES & HANGINGFLIES", 22),
      30},
     // K32: parasites
     {32,
@@ -277,7 +284,8 @@ constexpr std::array<Couplet, kCouplets> kTable{{
             "   SUCKING LICE", 17),
      35},
     // K37: colour of wingless non-parasites
-    {37, goesOn({"1) Body whitish in colour."}, 38), goesOn({"2) Body dark in colour."}, 39), 32},
+    {37, goesOn({"1) Body whitish: white, cream or pale grey, often almost see-through."}, 38),
+     goesOn({"2) Body dark: brown, dark grey or black, not pale and not see-through."}, 39), 32},
     // K38: pale wingless insects
     {38,
      endsAt({"1) Antennae [feelers] long and hair-like;",
@@ -302,9 +310,10 @@ constexpr std::array<Couplet, kCouplets> kTable{{
              "   head clearly separate from the thorax [chest];",
              "   one pair of antennae [feelers], or none."},
             41),
-     endsAt({"2) Body not worm-like (short and oval);",
-             "   head joined to the thorax, not separate;", "   two pairs of antennae."},
-            "   SOWBUGS & PILLBUGS", 3),
+     endsAt(
+         {"2) Body not worm-like (short and oval);", "   head joined to the thorax, not separate;",
+          "   two pairs of antennae, the first pair tiny and easy to miss."},
+         "   SOWBUGS & PILLBUGS", 3),
      1},
     // K41: legs per body segment
     {41,

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -254,6 +256,119 @@ TEST(KeyTable, SawflyOutcomeLineOverflowsTheRowAfterIdComplete) {
       std::string(sawflies.labelLine) + " (" + std::to_string(sawflies.group) + ")";
   // With "ID COMPLETE:" (12 characters) before it, it cannot share row 4.
   EXPECT_EQ(outcome.size(), 74u);
+}
+
+// Every lead's link or outcome, couplet by couplet from K1, lead 1 first: the couplet it goes on
+// to (0 for a terminal lead), the group it names (0 for none) and its label line exactly. Two
+// outcomes or two links swapped anywhere in the table fail here.
+struct LeadEnd {
+  int couplet;
+  int lead;
+  int next;
+  int group;
+  std::string_view label;
+};
+
+constexpr LeadEnd kLeadEnds[] = {
+    {1, 1, 2, 0, ""},
+    {1, 2, 40, 0, ""},
+    {2, 1, 3, 0, "   INSECTS (Continue with key for further ID.)"},
+    {2, 2, 0, 2, "   ARACHNIDS [SCORPIONS, SPIDERS, MITES, TICKS, ETC.]"},
+    {3, 1, 4, 0, ""},
+    {3, 2, 24, 0, ""},
+    {4, 1, 5, 0, ""},
+    {4, 2, 7, 0, ""},
+    {5, 1, 6, 0, ""},
+    {5, 2, 0, 26, "   (TRUE) FLIES"},
+    {6, 1, 0, 9, "   MAYFLIES"},
+    {6, 2, 0, 20, "   MALE SCALE INSECTS"},
+    {7, 1, 8, 0, ""},
+    {7, 2, 9, 0, ""},
+    {8, 1, 0, 13, "   EARWIGS"},
+    {8, 2, 0, 25, "   BEETLES, including WEEVILS (with long beak)"},
+    {9, 1, 10, 0, ""},
+    {9, 2, 12, 0, ""},
+    {10, 1, 11, 0, ""},
+    {10, 2, 0, 12, "   GRASSHOPPERS, KATYDIDS, CRICKETS, MANTIDS, & ROACHES"},
+    {11, 1, 0, 19, "   (TRUE) BUGS"},
+    {11, 2, 0, 20, "   TREEHOPPERS, SPITTLEBUGS, & LEAFHOPPERS"},
+    {12, 1, 13, 0, ""},
+    {12, 2, 0, 24, "   MOTHS, SKIPPERS, & BUTTERFLIES"},
+    {13, 1, 14, 0, ""},
+    {13, 2, 0, 18, "   THRIPS"},
+    {14, 1, 15, 0, ""},
+    {14, 2, 16, 0, ""},
+    {15, 1, 0, 19, "   LACE BUGS (TRUE BUGS)"},
+    {15, 2, 0, 20, "   CICADAS, WHITEFLIES, & APHIDS"},
+    {16, 1, 17, 0, ""},
+    {16, 2, 22, 0, ""},
+    {17, 1, 18, 0, ""},
+    {17, 2, 19, 0, ""},
+    {18, 1, 0, 9, "   MAYFLIES"},
+    {18, 2, 0, 10, "   DRAGONFLIES & DAMSELFLIES"},
+    {19, 1, 20, 0, ""},
+    {19, 2, 0, 14, "   TERMITES"},
+    {20, 1, 21, 0, ""},
+    {20, 2, 0, 22, "   SCORPIONFLIES ETC."},
+    {21, 1, 0, 11, "   STONEFLIES"},
+    {21, 2, 0, 21, "   DOBSONFLIES, LACEWINGS, & ANTLIONS"},
+    {22, 1, 23, 0, ""},
+    {22, 2, 0, 15, "   BARKLICE"},
+    {23, 1, 0, 23, "   CADDISFLIES"},
+    {23, 2, 0, 28, "   SAWFLIES, HORNTAILS, PARASITIC \"WASPS\", (TRUE) WASPS, ANTS, & BEES"},
+    {24, 1, 25, 0, ""},
+    {24, 2, 0, 20, "   SCALE INSECTS, including MEALYBUGS"},
+    {25, 1, 26, 0, ""},
+    {25, 2, 30, 0, ""},
+    {26, 1, 27, 0, ""},
+    {26, 2, 28, 0, ""},
+    {27, 1, 0, 13, "   EARWIGS"},
+    {27, 2, 0, 8, "   SPRINGTAILS"},
+    {28, 1, 29, 0, ""},
+    {28, 2, 0, 7, "   SILVERFISH and other BRISTLETAILS"},
+    {29, 1, 0, 20, "   APHIDS"},
+    {29, 2, 0, 12, "   \"CRICKETS\" & WALKINGSTICKS"},
+    {30, 1, 31, 0, ""},
+    {30, 2, 0, 28, "   ANTS & PARASITIC \"WASPS\""},
+    {31, 1, 32, 0, ""},
+    {31, 2, 0, 22, "   SNOW SCORPIONFLIES & HANGINGFLIES"},
+    {32, 1, 33, 0, ""},
+    {32, 2, 37, 0, ""},
+    {33, 1, 34, 0, ""},
+    {33, 2, 0, 27, "   FLEAS"},
+    {34, 1, 35, 0, ""},
+    {34, 2, 0, 19, "   BED BUGS"},
+    {35, 1, 36, 0, ""},
+    {35, 2, 0, 26, "   LOUSE FLIES, such as THE SHEEP KED"},
+    {36, 1, 0, 16, "   CHEWING LICE"},
+    {36, 2, 0, 17, "   SUCKING LICE"},
+    {37, 1, 38, 0, ""},
+    {37, 2, 39, 0, ""},
+    {38, 1, 0, 15, "   BOOKLICE"},
+    {38, 2, 0, 14, "   TERMITES"},
+    {39, 1, 0, 18, "   THRIPS"},
+    {39, 2, 0, 19, "   (TRUE) BUGS"},
+    {40, 1, 41, 0, ""},
+    {40, 2, 0, 3, "   SOWBUGS & PILLBUGS"},
+    {41, 1, 42, 0, ""},
+    {41, 2, 0, 5, "   MILLIPEDES"},
+    {42, 1, 0, 0, "   SYMPHYLANS, such as THE GARDEN \"CENTIPEDE\" (Not Illustrated)"},
+    {42, 2, 0, 4, "   CENTIPEDES"},
+};
+
+TEST(KeyTable, EveryLeadGoesOnOrEndsWhereTheKeySays) {
+  ASSERT_EQ(std::size(kLeadEnds), static_cast<std::size_t>(2 * kCouplets));
+  for (std::size_t i = 0; i < std::size(kLeadEnds); ++i) {
+    const LeadEnd& want = kLeadEnds[i];
+    ASSERT_EQ(want.couplet, static_cast<int>(i / 2) + 1) << "rows run K1 lead 1, K1 lead 2, ...";
+    ASSERT_EQ(want.lead, static_cast<int>(i % 2) + 1);
+    const Couplet& c = key::couplet(want.couplet);
+    const Lead& lead = leadOf(c, want.lead);
+    SCOPED_TRACE(where(c, want.lead));
+    EXPECT_EQ(lead.next, want.next);
+    EXPECT_EQ(lead.group, want.group);
+    EXPECT_EQ(lead.labelLine, want.label);
+  }
 }
 
 }  // namespace
