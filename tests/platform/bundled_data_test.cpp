@@ -513,9 +513,20 @@ const NameVariant kNameVariants[] = {
     {"fairyfly", "fairy wasp"},
 };
 
-// Where a set of texts (from wordsOf) names one animal in two ways: a name written as one word in
-// one text and as two in another ("ant lion" beside "antlion"), or a form set aside above. Each
-// slip is reported with the label of the text that has it.
+// A text with every passage in double quotation marks blanked out: a name cited in quotes ("also
+// written \"walking sticks\"") is mentioned, not used.
+std::string withoutQuotes(std::string text) {
+  bool quoted = false;
+  for (char& c : text) {
+    if (c == '"') quoted = !quoted;
+    if (quoted || c == '"') c = ' ';
+  }
+  return text;
+}
+
+// Where a set of texts (from wordsOf, quotations left out) names one animal in two ways: a name
+// written as one word in one text and as two in another ("ant lion" beside "antlion"), or a form
+// set aside above. Each slip is reported with the label of the text that has it.
 std::set<std::string> nameSlips(const std::vector<std::string>& texts,
                                 const std::vector<std::string>& labels) {
   std::set<std::string> vocabulary;
@@ -565,23 +576,28 @@ TEST(BundledDataTest, NameSlipsAreFoundAcrossTexts) {
       {{"smallest fairy wasps"}, 1},
       {{"a mayfly", "adults may fly far"}, 0},
       {{"the fire, ant and bee", "fireants"}, 0},
+      {{"Walkingsticks (also written \"walking sticks\")", "a walkingstick"}, 0},
+      {{"Walkingsticks (also written walking sticks)"}, 1},
   };
   for (const Case& c : cases) {
     std::vector<std::string> texts, labels;
     for (const char* t : c.texts) {
-      texts.push_back(wordsOf(t));
+      texts.push_back(wordsOf(withoutQuotes(t)));
       labels.push_back(t);
     }
     EXPECT_EQ(nameSlips(texts, labels).size(), c.slips) << c.texts.front();
   }
 }
 
-// One name for one animal throughout the texts.
+// One name for one animal throughout the texts; another spelling may be cited in quotes.
 TEST(BundledDataTest, TopicTextsSpellAnAnimalOneWay) {
   const Topics& topics = bundledTopics();
-  std::vector<std::string> labels;
-  for (int n = 1; n <= 38; ++n) labels.push_back(topicPath(n));
-  for (const std::string& p : nameSlips(topics.words, labels)) ADD_FAILURE() << p;
+  std::vector<std::string> texts, labels;
+  for (int n = 1; n <= 38; ++n) {
+    texts.push_back(text_matching::wordsOf(withoutQuotes(shownText(topics.file(n)))));
+    labels.push_back(topicPath(n));
+  }
+  for (const std::string& p : nameSlips(texts, labels)) ADD_FAILURE() << p;
 }
 
 }  // namespace
