@@ -1,5 +1,6 @@
 #include "reference/menus.h"
 
+#include "console/ascii.h"
 #include "reference/viewer.h"
 #include "shell/choice.h"
 #include "shell/frame.h"
@@ -7,6 +8,7 @@
 namespace reference {
 
 using console::Console;
+using console::upper;
 using shell::App;
 using shell::Judgement;
 using shell::ScreenId;
@@ -55,14 +57,6 @@ const std::array<std::string_view, 10> kFirstAidLabels = {
     "37) Ants",
     "38) Wasps & Bees",
 };
-
-namespace {
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
 
 bool letterHasNoList(char letter) {
   const char u = upper(letter);
