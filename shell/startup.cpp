@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/frame.h"
+
 namespace shell {
 
 using console::Console;
@@ -22,7 +24,7 @@ std::string chars(int count, unsigned char c) {
 }  // namespace
 
 void MakerScreen(Console& con) {
-  con.SetTextWindow(1, 25);
+  UseWholeScreen(con);
   con.ClearScreen();
   for (int row = 1; row <= 25; ++row) con.PrintText(chars(80, 177));
   for (int row = 9; row <= 15; ++row) {
@@ -84,7 +86,7 @@ void TimedWait(Console& con) {
 
 ScreenId TitleScreen(App& app) {
   Console& con = app.console;
-  con.SetTextWindow(1, 25);
+  UseWholeScreen(con);
   con.ClearScreen();
   const std::string quote = console::kQuoteChar;
   const std::string bar = chars(25, 205);
