@@ -134,7 +134,8 @@ class Console::LineEditor {
   std::size_t position() const { return pos_; }
   bool insertMode() const { return insert_; }
 
-  // Returns false when the key asks for the line to be accepted.
+  // What a key asks for: the line edited (Continue), accepted (ENTER), or the program ended by a
+  // break (Ctrl-C).
   enum class Outcome { Continue, Accept, Break };
   Outcome apply(Key key) {
     switch (actionOf(key)) {

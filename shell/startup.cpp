@@ -13,11 +13,6 @@ namespace {
 constexpr std::string_view kNotice =
     "Copyright (C) 1991 by Zuzuded and Vevod.  All rights reserved.";
 static_assert(kNotice.size() == 62, "the notice fills columns 10 to 71");
-}  // namespace
-
-const char* const kOwnershipNotice = kNotice.data();
-
-namespace {
 std::string chars(int count, unsigned char c) {
   return std::string(count, static_cast<char>(c));
 }
@@ -117,7 +112,7 @@ ScreenId TitleScreen(App& app) {
   con.PrintLine(chars(1, 188));
 
   con.MoveCursor(12, 10);
-  con.PrintLine(kOwnershipNotice);
+  con.PrintLine(kNotice);
 
   auto boxRow = [&](int row, unsigned char left, std::initializer_list<std::string> inner,
                     unsigned char right) {
