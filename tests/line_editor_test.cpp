@@ -11,6 +11,7 @@
 namespace {
 
 using console::Console;
+using console::CursorShape;
 using console::KeyKind;
 using testing_support::ch;
 using testing_support::ctrl;
@@ -33,9 +34,10 @@ std::vector<Input> operator+(std::vector<Input> a, Input b) {
 }
 
 struct Typed {
-  std::string line;   // what ReadLine returned after the keys and ENTER
-  std::string row25;  // row 25 before ENTER
-  int cursorColumn;   // before ENTER
+  std::string line;             // what ReadLine returned after the keys and ENTER
+  std::string row25;            // row 25 before ENTER
+  int cursorColumn;             // before ENTER
+  console::CursorShape cursor;  // the shape shown while waiting for ENTER
 };
 
 Typed typeAtPrompt(const std::vector<Input>& keys) {
@@ -51,6 +53,7 @@ Typed typeAtPrompt(const std::vector<Input>& keys) {
     }
     result.row25 = con.screen().rowText(25);
     result.cursorColumn = con.screen().cursorColumn();
+    result.cursor = host.cursor;
   }
   FakeHost host;
   Console con(host);
@@ -74,12 +77,14 @@ TEST(LineEditorTest, KeyScripts) {
     const char* name;
     std::vector<Input> keys;
     std::string line;
-    int column;  // of the cursor before ENTER
+    int column;           // of the cursor before ENTER
+    bool insert = false;  // insert mode on before ENTER: the half-block cursor
   } cases[] = {
       {"plain typing", text("12"), "12", 29},
       {"overwrite after Left", text("123") + key(KeyKind::Left) + key(KeyKind::Left) + ch('x'),
        "1x3", 29},
-      {"insert mode", text("13") + key(KeyKind::Left) + key(KeyKind::Insert) + ch('2'), "123", 29},
+      {"insert mode", text("13") + key(KeyKind::Left) + key(KeyKind::Insert) + ch('2'), "123", 29,
+       true},
       {"insert ends on a move",
        text("13") + key(KeyKind::Left) + key(KeyKind::Insert) + key(KeyKind::Left) + ch('x'), "x3",
        28},
@@ -114,13 +119,50 @@ TEST(LineEditorTest, KeyScripts) {
        "7", 28},
       {"Ctrl-letters that type their glyph", std::vector<Input>{ctrl('A'), ctrl('Z')}, "\x01\x1A",
        29},
-      {"Ctrl-R toggles insert", text("ac") + key(KeyKind::Left) + ctrl('R') + ch('b'), "abc", 29},
+      {"Ctrl-R toggles insert", text("ac") + key(KeyKind::Left) + ctrl('R') + ch('b'), "abc", 29,
+       true},
+      {"Insert twice is overwrite again",
+       text("ac") + key(KeyKind::Left) + key(KeyKind::Insert) + ctrl('R') + ch('b'), "ab", 29},
   };
   for (const Case& c : cases) {
     const Typed typed = typeAtPrompt(c.keys);
     EXPECT_EQ(typed.line, c.line) << c.name;
     EXPECT_EQ(typed.row25, row25(c.line)) << c.name;
     EXPECT_EQ(typed.cursorColumn, c.column) << c.name;
+    EXPECT_EQ(typed.cursor, c.insert ? CursorShape::HalfBlock : CursorShape::Underline) << c.name;
+  }
+}
+
+// Insert mode, shown by the half-block cursor, lasts until a key that moves the edit position or
+// erases; typing, deleting and tabbing keep it.
+TEST(LineEditorTest, InsertModeEndsOnAMoveOrAnErase) {
+  const std::pair<Input, bool> cases[] = {
+      {key(KeyKind::Left), false},
+      {key(KeyKind::Right), false},
+      {key(KeyKind::CtrlLeft), false},
+      {key(KeyKind::CtrlRight), false},
+      {key(KeyKind::Home), false},
+      {key(KeyKind::End), false},
+      {ctrl('K'), false},
+      {ctrl('N'), false},
+      {ctrl('B'), false},
+      {ctrl('F'), false},
+      {key(KeyKind::Escape), false},
+      {ctrl('U'), false},
+      {key(KeyKind::CtrlEnd), false},
+      {ctrl('E'), false},
+      {key(KeyKind::Backspace), true},
+      {key(KeyKind::Delete), true},
+      {ch('\t'), true},
+      {ch('z'), true},
+      {key(KeyKind::Unusable), true},
+      {ctrl('T'), true},
+  };
+  for (const auto& [k, stillInserting] : cases) {
+    const Typed typed = typeAtPrompt(text("abc") + key(KeyKind::Left) + key(KeyKind::Insert) + k);
+    EXPECT_EQ(typed.cursor, stillInserting ? CursorShape::HalfBlock : CursorShape::Underline)
+        << testing::PrintToString(static_cast<int>(k.key.kind)) << " code "
+        << static_cast<int>(k.key.code);
   }
 }
 
