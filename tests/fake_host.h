@@ -41,6 +41,9 @@ inline Input pauseKey() {
 inline Input printerKey() {
   return Input{Input::Type::PrinterToggle, {}};
 }
+inline Input hangUp() {
+  return Input{Input::Type::HangUp, {}};
+}
 inline Input enter() {
   return ch('\r');
 }

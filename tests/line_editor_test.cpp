@@ -222,6 +222,40 @@ TEST(LineEditorTest, BreakKeyEndsAtTheNextCheckWithTheBufferEmptied) {
   EXPECT_EQ(con.keysBuffered(), 0u);
 }
 
+// The terminal gone (a hang-up): the program ends with status 0 at once, with nothing written,
+// at a prompt, with keys still buffered, and during a pause.
+TEST(LineEditorTest, AHangUpEndsTheProgramQuietly) {
+  using testing_support::hangUp;
+  using testing_support::pauseKey;
+  const std::vector<Input> cases[] = {
+      text("12") + hangUp(),
+      text("12") + hangUp() + ch('3') + enter(),
+      text("12") + pauseKey() + hangUp(),
+  };
+  for (const auto& keys : cases) {
+    FakeHost host;
+    Console con(host);
+    for (const Input& k : keys) host.press(k);
+    try {
+      con.AskOnPromptLine(kPrompt);
+      ADD_FAILURE() << "the line was accepted after the hang-up";
+    } catch (const console::ProgramExit& exit) {
+      EXPECT_EQ(exit.status, 0);
+    } catch (const FakeHost::OutOfInput&) {
+      ADD_FAILURE() << "the program went on waiting after the hang-up";
+    }
+    EXPECT_EQ(con.screen().rowText(25), row25("12"));
+    EXPECT_EQ(host.beeps, 0);
+  }
+  // Delivered while the program is busy, the hang-up ends it at the next step.
+  FakeHost host;
+  host.typeAhead = true;
+  Console con(host);
+  host.press(hangUp());
+  EXPECT_THROW(con.PrintText("x"), console::ProgramExit);
+  EXPECT_EQ(con.screen().cell(1, 1).ch, ' ');
+}
+
 TEST(LineEditorTest, KeysTypedAheadAreReadInOrderByTheNextPrompts) {
   FakeHost host;
   host.typeAhead = true;
