@@ -154,7 +154,7 @@ ScreenId LetterScreen(App& app) {
     shell::UseTextWindow(con);
     return ScreenId::ViewerOpenStep;
   }
-  con.MoveCursor(4, 1);
+  con.MoveCursor(shell::kTextTop, 1);
   con.PrintLine("No such arthropods in this data base.");
   con.MoveCursor(console::kPromptLine, 1);
   return NoDataPrompt(app);
