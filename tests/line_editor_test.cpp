@@ -265,6 +265,21 @@ TEST(LineEditorTest, KeysTypedAheadAreReadInOrderByTheNextPrompts) {
   EXPECT_EQ(con.AskOnPromptLine(kPrompt), "22");
 }
 
+// Keys typed ahead while the program is busy fill the keyboard buffer; beyond its 4096 keys each
+// one is dropped with a beep, and the first 4096 are read in order.
+TEST(LineEditorTest, AFullKeyboardBufferDropsFurtherKeysWithABeep) {
+  FakeHost host;
+  host.typeAhead = true;
+  Console con(host);
+  host.type(std::string(4095, '1') + "23" + std::string(3, '4')).press(enter());
+  con.check();
+  EXPECT_EQ(con.keysBuffered(), 4096u);
+  EXPECT_EQ(host.beeps, 5);  // "3", the three "4"s and ENTER
+  host.typeAhead = false;    // ENTER comes once the prompt has read the buffer empty
+  host.press(enter());
+  EXPECT_EQ(con.AskOnPromptLine(kPrompt), std::string(255, '1'));  // the line holds 255
+}
+
 TEST(LineEditorTest, CtrlCTypedAheadActsAtTheNextPrompt) {
   FakeHost host;
   host.typeAhead = true;

@@ -44,8 +44,9 @@ TEST(ScreenTest, ALineEndScrollsFromTheWindowsBottomRowAndFromRow25) {
     bool scrolls;
     int rowAfter;
   } cases[] = {
-      {4, 23, 10, false, 11}, {4, 23, 23, true, 23}, {4, 23, 24, false, 25}, {4, 23, 25, true, 23},
-      {4, 20, 25, true, 20},  {1, 25, 25, true, 25}, {25, 25, 25, true, 25}, {1, 25, 24, false, 25},
+      {4, 23, 10, false, 11}, {4, 23, 23, true, 23},  {4, 23, 24, false, 25},
+      {4, 23, 25, true, 23},  {4, 20, 25, true, 20},  {1, 25, 25, true, 25},
+      {25, 25, 25, true, 25}, {1, 25, 24, false, 25}, {1, 24, 25, true, 24},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "window " << c.top << "-" << c.bottom << ", row " << c.row);
