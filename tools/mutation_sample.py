@@ -4,7 +4,8 @@
 Each mutation replaces one exact text (found once) in one source file, rebuilds, runs ctest until
 the first failure, and puts the file back. A mutation that does not build counts apart.
 
-Usage: tools/mutation_sample.py [BUILD_DIR] [NAME_FILTER]   (run from the source folder)
+Usage: tools/mutation_sample.py [BUILD_DIR] [FILTER,FILTER...]   (run from the source folder)
+A filter picks the mutations whose file or description contains it.
 """
 import subprocess
 import sys
@@ -108,14 +109,14 @@ def run(command, cwd, timeout=None):
 def main():
     source = Path.cwd()
     build = Path(sys.argv[1] if len(sys.argv) > 1 else "build-mut").resolve()
-    only = sys.argv[2] if len(sys.argv) > 2 else ""
+    only = [f for f in (sys.argv[2] if len(sys.argv) > 2 else "").split(",") if f]
     if run(["cmake", "-S", str(source), "-B", str(build)], source).returncode != 0:
         sys.exit("cmake failed")
     if run(["cmake", "--build", str(build), "-j2"], source).returncode != 0:
         sys.exit("the unmutated tree does not build")
     killed, survived, stillborn = [], [], []
     for path, original, mutated, what in MUTATIONS:
-        if only and only not in path and only not in what:
+        if only and not any(f in path or f in what for f in only):
             continue
         file = source / path
         text = file.read_text()

@@ -1,4 +1,5 @@
-// The terminal going away under the running program: it ends by itself, with status 0.
+// The terminal going away under the running program: it ends by itself, with status 0, whether
+// the terminal was its controlling terminal (a hang-up signal comes) or not (the input just ends).
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -37,29 +38,59 @@ bool readUntil(int master, const std::string& text, std::string& seen) {
   return true;
 }
 
-TEST(HangUpTest, TheTerminalGoneEndsTheProgramWithStatusZero) {
-  // At the title screen, and at the main menu's prompt (drawn by changed cells only, so matched
-  // by a piece that is sent in one run).
-  for (const char* waitingAt : {"Press ENTER to continue", "(number):"}) {
-    SCOPED_TRACE(waitingAt);
-    int master = -1;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
+[[noreturn]] void runProgram() {
+  ::setenv("TERM", "xterm", 1);
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  if (::chdir(INSECTS_SOURCE_DIR "/data") != 0) ::_exit(126);
+  ::execl(INSECTS_BINARY, INSECTS_BINARY, static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
+// Starts the program on a new pseudo-terminal; returns its process, or -1.
+pid_t start(bool controlling, int& master) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  if (controlling) {
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) runProgram();
+    return pid;
+  }
+  int slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();  // a session without a controlling terminal: the inherited one does not become it
+    for (int fd : {0, 1, 2}) ::dup2(slave, fd);
+    ::close(master);
+    ::close(slave);
+    runProgram();
+  }
+  ::close(slave);
+  return pid;
+}
+
+TEST(HangUpTest, TheTerminalGoneEndsTheProgramWithStatusZero) {
+  struct Case {
+    bool controlling;
+    const char* waitingAt;  // what the program shows when the terminal goes
+  } cases[] = {
+      {true, "Press ENTER to continue"},
+      // The main menu's prompt is drawn as changed cells only: a piece sent in one run.
+      {true, "(number):"},
+      {false, "(number):"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.controlling ? "controlling terminal, " : "other terminal, ") +
+                 c.waitingAt);
+    int master = -1;
+    const pid_t pid = start(c.controlling, master);
     if (pid < 0) GTEST_SKIP() << "no pseudo-terminal available";
-    if (pid == 0) {
-      ::setenv("TERM", "xterm", 1);
-      ::setenv("LC_ALL", "C.UTF-8", 1);
-      if (::chdir(INSECTS_SOURCE_DIR "/data") != 0) ::_exit(126);
-      ::execl(INSECTS_BINARY, INSECTS_BINARY, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
     std::string seen;
     bool ready = readUntil(master, "Press ENTER to continue", seen);
-    if (ready && std::string(waitingAt) != "Press ENTER to continue") {
+    if (ready && std::string(c.waitingAt) != "Press ENTER to continue") {
       const char enter = '\r';
-      ready = ::write(master, &enter, 1) == 1 && readUntil(master, waitingAt, seen);
+      ready = ::write(master, &enter, 1) == 1 && readUntil(master, c.waitingAt, seen);
     }
     EXPECT_TRUE(ready) << seen;
     ::close(master);  // the terminal hangs up
