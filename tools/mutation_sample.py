@@ -152,7 +152,8 @@ def main():
         sys.exit("the unmutated tree does not build")
     killed, survived, stillborn = [], [], []
     for sample, path, original, mutated, what in MUTATIONS:
-        if only and not any(f == str(sample) or f in path or f in what for f in only):
+        if only and not any(f == str(sample) if f.isdigit() else f in path or f in what
+                            for f in only):
             continue
         file = source / path
         text = file.read_text()
