@@ -111,6 +111,7 @@ TEST(LineEditorTest, KeyScripts) {
        "one Two3 four", 32},
       {"word right", text("one two") + key(KeyKind::Home) + key(KeyKind::CtrlRight) + ch('W'),
        "one Wwo", 32},
+      {"digits belong to words", text("ab 12") + key(KeyKind::CtrlLeft) + ch('X'), "ab X2", 31},
       {"Ctrl-B and Ctrl-F move by words",
        text("ab-cd") + ctrl('B') + ch('X') + ctrl('B') + ctrl('F') + ch('Y'), "ab-XdY", 33},
       {"beeping and silent keys change nothing",
