@@ -275,16 +275,21 @@ const Insects = (() => {
 
   // ---- fitting the grid to the window ----
   const frame = document.getElementById('frame');
+  const holder = document.getElementById('holder');
   const display = document.getElementById('display');
+  // The grid is laid out at one size and scaled as a whole, so that its cells keep their
+  // proportions and the box lines meet at any scale (the browser's smallest font size does not
+  // apply to a scaled grid).
   function fit() {
     const view = window.visualViewport;
     const width = display.clientWidth;
     const height = (view ? view.height : window.innerHeight) -
       document.getElementById('keys').offsetHeight -
       (restartElement.hidden ? 0 : restartElement.offsetHeight);
-    frame.style.fontSize = '100px';
     const scale = Math.min(width / frame.offsetWidth, height / frame.offsetHeight);
-    frame.style.fontSize = `${Math.max(1, Math.floor(100 * scale * 10) / 10)}px`;
+    frame.style.transform = `scale(${scale})`;
+    holder.style.width = `${frame.offsetWidth * scale}px`;
+    holder.style.height = `${frame.offsetHeight * scale}px`;
   }
   window.addEventListener('resize', fit);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);

@@ -274,6 +274,21 @@ class DesktopTest(BrowserTest):
         p.ctrl("\\")
         self.assertTrue(p.wait_for(self.driver.find_element("id", "restart").is_displayed))
 
+    def test_a_text_missing_from_the_site_brings_the_error_traps_prompt(self):
+        p = self.page
+        p.to_main_menu(self)
+        self.driver.execute_script("Module.FS.rename('/texts/orders/o5', '/away');")
+        p.line("1")
+        self.assertTrue(p.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC."))
+        p.line("5")
+        self.assertTrue(p.wait_for(lambda: any(
+            "INSERT proper disk, and then Press ENTER to resume:" in r for r in p.rows())),
+            p.rows())
+        # With the text back, ENTER tries again and the text shows.
+        self.driver.execute_script("Module.FS.rename('/away', '/texts/orders/o5');")
+        p.line("")
+        self.assertTrue(p.wait_for_row(1, "DIPLOPODA"), p.rows())
+
     def test_the_cricket_songs_are_scheduled_tick_by_tick(self):
         p = self.page
         p.to_main_menu(self)
