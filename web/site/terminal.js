@@ -212,6 +212,10 @@ const Insects = (() => {
   const isPaste = (e) => (e.ctrlKey && e.shiftKey && e.key.toLowerCase() === 'v') ||
     (e.shiftKey && !e.ctrlKey && e.key === 'Insert');
 
+  // With text of the screen selected, Ctrl-C copies it; otherwise it is the program's Ctrl-C.
+  const isCopy = (e) => e.ctrlKey && !e.altKey && e.key.toLowerCase() === 'c' &&
+    !window.getSelection().isCollapsed;
+
   document.addEventListener('keydown', (e) => {
     if (printerElement.contains(e.target)) return;
     sound.unlock();
@@ -224,7 +228,7 @@ const Insects = (() => {
     }
     // A phone's keyboard reports its keys as text: the input event below takes them.
     if (e.isComposing || e.key === 'Unidentified' || e.key === 'Process' || e.keyCode === 229) return;
-    if (e.metaKey || isPaste(e)) return;
+    if (e.metaKey || isPaste(e) || isCopy(e)) return;
     e.preventDefault();
     if (e.key === 'Dead') return;
     input.push(e.key, modifiersOf(e));
