@@ -290,12 +290,22 @@ class DesktopTest(BrowserTest):
         self.assertTrue(p.wait_for_row(1, "DIPLOPODA"), p.rows())
 
     def test_the_cricket_songs_are_scheduled_tick_by_tick(self):
+        self.check_the_songs_schedule(audible=True)
+
+    def test_without_web_audio_the_songs_keep_the_same_ticks_in_silence(self):
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "delete window.AudioContext; delete window.webkitAudioContext;"})
+        self.driver.refresh()
+        self.check_the_songs_schedule(audible=False)
+
+    def check_the_songs_schedule(self, audible):
         p = self.page
         p.to_main_menu(self)
         p.line("1")
         self.assertTrue(p.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC."))
         p.line("12")
         self.assertTrue(p.wait_for_row(1, "FIGHTING SONG OF A MALE FIELD CRICKET"))
+        self.assertEqual(self.driver.execute_script("return Insects.sound.audible();"), audible)
         self.assertTrue(p.wait_for_row(1, "ORTHOPTERA", timeout=60), p.rows())
         # The text shows while the last pause still sounds: the run ends after it.
         log_script = "return Insects.sound.log;"
@@ -359,6 +369,26 @@ class PhoneTest(BrowserTest):
         self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  3"), p.row(25))
         self.driver.find_element("css selector", "#keys [data-key=Break]").click()
         self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  3*Break*"), p.row(25))
+
+
+class PhoneLandscapeTest(BrowserTest):
+    size = (740, 360)
+    phone = True
+
+    def test_the_whole_grid_is_in_sight(self):
+        p = self.page
+        self.assertTrue(p.wait_for_row(6, "M O R V A N T E L I C"))
+        left, top, right, bottom, width, height = self.driver.execute_script("""
+            const r = document.getElementById('screen').getBoundingClientRect();
+            return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight];""")
+        self.assertGreaterEqual(left, 0)
+        self.assertGreaterEqual(top, 0)
+        self.assertLessEqual(right, width + 0.5)
+        self.assertLessEqual(bottom, height + 0.5)
+        # The buttons stay in sight below it.
+        keys = self.driver.find_element("css selector", "#keys [data-key=Escape]")
+        self.assertLessEqual(keys.rect["y"] + keys.rect["height"], height + 0.5)
+        self.assertGreaterEqual(keys.rect["y"], bottom - 0.5)
 
 
 class OfflineTest(BrowserTest):
