@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/music_player.h"
 #include "platform/dos_files.h"
+#include "program/run.h"
 #include "recovery/error_trap.h"
 #include "shell/app.h"
 #include "web/browser_host.h"
@@ -19,7 +20,7 @@ int main() {
     web::WebSoundDevice sound;
     console::MusicStringPlayer player(console, trap, sound);
     shell::App app{console, trap, files, player};
-    shell::runProgram(app);
+    program::runProgram(app);
     host.offerRestart(console.screen());
   }
 }

@@ -5,15 +5,15 @@
 #include <memory>
 
 #include "reference/cricket_songs.h"
-#include "reference/data_files.h"
+#include "shell/files.h"
 #include "shell/app.h"
 #include "tests/music_rig.h"
 
 namespace {
 
-class NoFiles : public reference::DataFileSystem {
+class NoFiles : public shell::DataFileSystem {
  public:
-  int open(std::string_view, std::unique_ptr<reference::ByteStream>&) override { return 53; }
+  int open(std::string_view, std::unique_ptr<shell::ByteStream>&) override { return 53; }
 };
 
 }  // namespace
