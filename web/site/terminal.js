@@ -200,10 +200,6 @@ const Insects = (() => {
     fit();
     later(wakeUp);
   }
-  restartElement.addEventListener('click', (e) => {
-    e.stopPropagation();
-    if (restartWakeUp) restart();
-  });
 
   // ---- keys ----
   const modifiersOf = (e) =>
@@ -259,9 +255,11 @@ const Insects = (() => {
   });
 
   // A tap on the screen brings up the phone's keyboard; the buttons are the keys it lacks.
+  // When the program has ended, the tap starts it again.
   document.getElementById('display').addEventListener('click', () => {
     sound.unlock();
     keyboard.focus({ preventScroll: true });
+    if (restartWakeUp) restart();
   });
   for (const button of document.querySelectorAll('#keys [data-key]')) {
     // pointerdown, so that the field keeps the focus and the phone's keyboard stays up.

@@ -369,6 +369,12 @@ class PhoneTest(BrowserTest):
         self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  3"), p.row(25))
         self.driver.find_element("css selector", "#keys [data-key=Break]").click()
         self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  3*Break*"), p.row(25))
+        # A tap on the ended program's screen starts it again.
+        offer = self.driver.find_element("id", "restart")
+        self.assertTrue(p.wait_for(offer.is_displayed))
+        self.driver.find_element("id", "screen").click()
+        self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
+        self.assertFalse(offer.is_displayed())
 
 
 class PhoneLandscapeTest(BrowserTest):
