@@ -82,11 +82,14 @@ def main():
         def task_seconds():
             metrics = driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
             return {m["name"]: m["value"] for m in metrics}["TaskDuration"]
-        before, start = task_seconds(), time.monotonic()
+        before, cpu_before, start = task_seconds(), browser_cpu(driver), time.monotonic()
         time.sleep(10)
         busy, elapsed = task_seconds() - before, time.monotonic() - start
-        print(f"idle at the main menu's prompt: {busy * 1000:.1f} ms of main-thread tasks in "
-              f"{elapsed:.1f} s = {100 * busy / elapsed:.3f} % of a core")
+        cpu = browser_cpu(driver) - cpu_before
+        print(f"idle at the main menu's prompt: {busy * 1000:.1f} ms of the page's main-thread "
+              f"tasks in {elapsed:.1f} s = {100 * busy / elapsed:.3f} % of a core; all of "
+              f"Chromium's processes (the blinking cursor's drawing included): {cpu * 1000:.0f} ms"
+              f" = {100 * cpu / elapsed:.2f} % of a core")
 
         driver.execute_script("window.__echoes = [];")
         for digit in "1234567890" * 2:
@@ -132,6 +135,22 @@ def main():
     finally:
         driver.quit()
         site.stop()
+
+
+def browser_cpu(driver):
+    """User and system CPU seconds of every process of this browser (those with its profile)."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    total = 0
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            cmdline = open(f"/proc/{pid}/cmdline", "rb").read()
+            if driver.profile.encode() not in cmdline:
+                continue
+            fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+            total += (int(fields[11]) + int(fields[12])) / ticks
+        except OSError:
+            continue
+    return total
 
 
 class _Checks:

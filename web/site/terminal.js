@@ -26,6 +26,18 @@ const Insects = (() => {
   // Runs the program's continuation after the present task, never inside a call from it.
   const later = (f) => Promise.resolve().then(f);
 
+  // The cursor blinks by a timer that changes its class a few times a second: cheaper for an idle
+  // page than an animation, which the browser redraws frame by frame.
+  const BLINK_MS = 267;
+  let blinkTimer = 0;
+  function blink(on) {
+    clearInterval(blinkTimer);
+    cursorElement.classList.remove('off');
+    if (on) {
+      blinkTimer = setInterval(() => cursorElement.classList.toggle('off'), BLINK_MS);
+    }
+  }
+
   const terminal = {
     setRow(row, text) { rows[row - 1].textContent = text; },
     // shape: 0 hidden, 1 underline (overwrite), 2 block (insert)
@@ -34,10 +46,7 @@ const Insects = (() => {
       cursorElement.className = shape === 2 ? 'block' : 'underline';
       cursorElement.style.setProperty('--row', row - 1);
       cursorElement.style.setProperty('--column', column - 1);
-      // Restart the blink, so the cursor shows at once where it moved.
-      cursorElement.style.animation = 'none';
-      void cursorElement.offsetWidth;
-      cursorElement.style.animation = '';
+      blink(shape !== 0);  // shown at once where it moved
     },
     rows() { return rows.map((r) => r.textContent); },
   };
@@ -79,34 +88,62 @@ const Insects = (() => {
 
   // ---- sound ----
   // Before the first key, and where there is no Web Audio, the runs are timed by the page's own
-  // clock in silence. A run keeps the clock it started with.
+  // clock in silence. A run keeps the clock it started with. Between sounds the audio context is
+  // suspended, so that a page waiting at a prompt renders no audio; its clock stands still
+  // meanwhile, and a run that starts on it waits until it runs again.
   const LEAD = 0.05;  // seconds between a tone's tick coming due and its sounding
+  const REST = 1;     // seconds of quiet after which the audio context is suspended
   const sound = {
     context: null,
+    allowed: false,  // the context has run: the page may resume it from now on
+    running: null,   // a promise while the context is being resumed
     runContext: null,
     oscillator: null,
     gain: null,
     timer: 0,
+    restTimer: 0,
     log: [],  // every entry handed over: {run, tick, frequency}; {run, tick, end: true} at the end
+    // Called on every key and tap: browsers let sound start only from one.
     unlock() {
-      if (this.context) {
-        if (this.context.state === 'suspended') this.context.resume();
-        return;
-      }
-      const AudioContext = window.AudioContext || window.webkitAudioContext;
-      if (!AudioContext) return;
-      try {
-        this.context = new AudioContext();
+      if (this.allowed) return;
+      if (!this.context) {
+        const AudioContext = window.AudioContext || window.webkitAudioContext;
+        if (!AudioContext) return;
+        try {
+          this.context = new AudioContext();
+        } catch (e) {
+          return;
+        }
         this.gain = this.context.createGain();
         this.gain.gain.value = 0.15;
         this.gain.connect(this.context.destination);
-      } catch (e) {
-        this.context = null;
       }
+      this.context.resume().then(() => {
+        if (this.allowed) return;
+        this.allowed = true;
+        this.restAfter(REST);
+      }, () => {});
     },
-    audible() { return this.context !== null && this.context.state === 'running'; },
+    // Resumes the context; the promise settles when its clock runs.
+    wakeContext() {
+      clearTimeout(this.restTimer);
+      if (this.context.state === 'running') return Promise.resolve();
+      if (!this.running) {
+        this.running = this.context.resume().finally(() => { this.running = null; });
+      }
+      return this.running;
+    },
+    // Suspends the context after `seconds` with nothing to sound.
+    restAfter(seconds) {
+      clearTimeout(this.restTimer);
+      this.restTimer = setTimeout(() => {
+        if (!this.runContext) this.context.suspend();
+      }, seconds * 1000);
+    },
+    audible() { return this.allowed; },
     begin() {
-      this.runContext = this.audible() ? this.context : null;
+      this.runContext = this.allowed ? this.context : null;
+      if (this.runContext) this.wakeContext();
       return this.now();
     },
     now() {
@@ -126,7 +163,10 @@ const Insects = (() => {
     },
     end(run, tick, at) {
       this.log.push({ run, tick, end: true });
-      if (this.runContext) this.silenceAt(at + LEAD);
+      if (!this.runContext) return;
+      this.silenceAt(at + LEAD);
+      this.restAfter(at + LEAD - this.runContext.currentTime + REST);
+      this.runContext = null;
     },
     silenceAt(time) {
       if (!this.oscillator) return;
@@ -135,22 +175,34 @@ const Insects = (() => {
     },
     wakeAt(at, step) {
       clearTimeout(this.timer);
-      this.timer = setTimeout(step, Math.max(0, (at - this.now()) * 1000));
+      const set = () => {
+        this.timer = setTimeout(step, Math.max(0, (at - this.now()) * 1000));
+      };
+      // While the context resumes its clock stands still: the timer is set once it runs.
+      if (this.runContext && this.running) this.running.then(set);
+      else set();
     },
     halt() {
       clearTimeout(this.timer);
-      if (this.runContext && this.oscillator) this.oscillator.stop();
+      if (this.runContext) {
+        if (this.oscillator) this.oscillator.stop();
+        this.runContext = null;
+        this.restAfter(REST);
+      }
       this.oscillator = null;
     },
     beep() {
-      if (!this.audible()) return;
-      const osc = this.context.createOscillator();
-      osc.type = 'square';
-      osc.frequency.value = 800;
-      osc.connect(this.gain);
-      const t = this.context.currentTime;
-      osc.start(t);
-      osc.stop(t + 0.25);
+      if (!this.allowed) return;
+      this.wakeContext().then(() => {
+        const osc = this.context.createOscillator();
+        osc.type = 'square';
+        osc.frequency.value = 800;
+        osc.connect(this.gain);
+        const t = this.context.currentTime;
+        osc.start(t);
+        osc.stop(t + 0.25);
+        if (!this.runContext) this.restAfter(0.25 + REST);
+      });
     },
   };
 
@@ -188,6 +240,7 @@ const Insects = (() => {
   function offerRestart(wakeUp) {
     restartWakeUp = wakeUp;
     cursorElement.hidden = true;
+    blink(false);
     restartElement.hidden = false;
     fit();
   }
