@@ -82,14 +82,19 @@ def main():
         def task_seconds():
             metrics = driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
             return {m["name"]: m["value"] for m in metrics}["TaskDuration"]
-        before, cpu_before, start = task_seconds(), browser_cpu(driver), time.monotonic()
-        time.sleep(10)
-        busy, elapsed = task_seconds() - before, time.monotonic() - start
-        cpu = browser_cpu(driver) - cpu_before
-        print(f"idle at the main menu's prompt: {busy * 1000:.1f} ms of the page's main-thread "
-              f"tasks in {elapsed:.1f} s = {100 * busy / elapsed:.3f} % of a core; all of "
-              f"Chromium's processes (the blinking cursor's drawing included): {cpu * 1000:.0f} ms"
-              f" = {100 * cpu / elapsed:.2f} % of a core")
+        def idle(what):
+            before, cpu_before, start = task_seconds(), browser_cpu(driver), time.monotonic()
+            time.sleep(10)
+            busy, elapsed = task_seconds() - before, time.monotonic() - start
+            cpu = browser_cpu(driver) - cpu_before
+            print(f"idle at the main menu's prompt, {what}: the page's main thread "
+                  f"{busy * 1000:.1f} ms in {elapsed:.1f} s = {100 * busy / elapsed:.2f} % of a "
+                  f"core; all of Chromium's processes {cpu * 1000:.0f} ms = "
+                  f"{100 * cpu / elapsed:.2f} % of a core")
+        idle("cursor blinking")
+        # The same without the cursor, to tell the blink's share from the browser's own.
+        driver.execute_script("Insects.terminal.setCursor(25, 27, 0);")
+        idle("cursor hidden")
 
         driver.execute_script("window.__echoes = [];")
         for digit in "1234567890" * 2:
