@@ -335,10 +335,11 @@ const Insects = (() => {
   // The grid is laid out at one size and scaled as a whole, so that its cells keep their
   // proportions and the box lines meet at any scale (the browser's smallest font size does not
   // apply to a scaled grid).
+  // The layout viewport, not the visual one: a pinch zooms into the grid instead of shrinking
+  // it, and a phone's keyboard (which resizes the layout) makes room for itself.
   function fit() {
-    const view = window.visualViewport;
     const width = display.clientWidth;
-    const height = (view ? view.height : window.innerHeight) -
+    const height = document.documentElement.clientHeight -
       document.getElementById('keys').offsetHeight -
       (restartElement.hidden ? 0 : restartElement.offsetHeight);
     const scale = Math.min(width / frame.offsetWidth, height / frame.offsetHeight);
@@ -347,7 +348,6 @@ const Insects = (() => {
     holder.style.height = `${frame.offsetHeight * scale}px`;
   }
   window.addEventListener('resize', fit);
-  if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
   fit();
   if (document.fonts) document.fonts.ready.then(fit);
 
