@@ -28,7 +28,7 @@ const Insects = (() => {
 
   // The cursor blinks by a timer that changes its class a few times a second: cheaper for an idle
   // page than an animation, which the browser redraws frame by frame.
-  const BLINK_MS = 267;
+  const BLINK_MS = 530;  // each phase, as a desktop caret blinks
   let blinkTimer = 0;
   function blink(on) {
     clearInterval(blinkTimer);
