@@ -237,6 +237,18 @@ class DesktopTest(BrowserTest):
         self.assertTrue(p.wait_for(lambda: p.row(25).endswith(":  2")), p.row(25))
         p.keys(Keys.ESCAPE)  # erases the line
         self.assertTrue(p.wait_for(lambda: p.row(25) == "☻ ENTER choice (number):"), p.row(25))
+        # The browser's own meaning of the keys is kept from it: F5 does not reload the page, Tab
+        # does not move the focus but types blanks up to the line's next multiple of eight, and
+        # Ctrl-R switches the insert mode instead of reloading.
+        focused = self.driver.execute_script("return document.activeElement;")
+        p.keys("1", Keys.F5, Keys.TAB, "2")
+        self.assertTrue(p.wait_for(lambda: p.row(25).endswith(":  1" + " " * 7 + "2")), p.row(25))
+        p.ctrl("r")  # back to overwrite, from the insert mode above
+        p.keys(Keys.HOME, "3")
+        self.assertTrue(p.wait_for(lambda: p.row(25).endswith(":  3" + " " * 7 + "2")),
+                        p.row(25))
+        self.assertEqual(p.cursor()[2], "underline")
+        self.assertEqual(self.driver.execute_script("return document.activeElement;"), focused)
 
     def test_ctrl_c_breaks_after_the_typed_text_and_the_program_can_start_again(self):
         p = self.page
