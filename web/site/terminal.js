@@ -7,7 +7,7 @@
 const Insects = (() => {
   const ROWS = 25;
   const TEXT_INPUT = 16;  // the modifier bit that marks typed or pasted text
-  const PIECE = 1000;     // characters of text handed over at a time
+  const PIECE = 1000;     // characters of text handed over at a time (within the program's room)
 
   const screenElement = document.getElementById('screen');
   const cursorElement = document.getElementById('cursor');
@@ -61,7 +61,10 @@ const Insects = (() => {
       this.release();
     },
     pushText(text) {
-      for (let i = 0; i < text.length; i += PIECE) this.push(text.slice(i, i + PIECE), TEXT_INPUT);
+      const characters = Array.from(text);  // whole characters, never half a surrogate pair
+      for (let i = 0; i < characters.length; i += PIECE) {
+        this.push(characters.slice(i, i + PIECE).join(''), TEXT_INPUT);
+      }
     },
     take() { return this.queue.shift() || null; },
     sleep(timeoutMs, wakeUp) {
