@@ -14,15 +14,20 @@ void Screen::blankRow(int row) {
   ++changes_;
 }
 
+void Screen::clearRow(int row) {
+  blankRow(row);
+  ++clears_[row - 1];
+}
+
 void Screen::clearScreen() {
-  for (int r = top_; r <= bottom_; ++r) blankRow(r);
-  blankRow(kRows);
+  for (int r = top_; r <= bottom_; ++r) clearRow(r);
+  if (bottom_ < kRows) clearRow(kRows);
   row_ = top_;
   column_ = 1;
 }
 
 void Screen::clearTextWindow() {
-  for (int r = top_; r <= bottom_; ++r) blankRow(r);
+  for (int r = top_; r <= bottom_; ++r) clearRow(r);
   row_ = top_;
   column_ = 1;
 }
