@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/terminal.h"
 #include "platform/input_arrival.h"
+#include "platform/terminal.h"
 #include "platform/terminal_signals.h"
 
 namespace platform {

@@ -136,6 +136,17 @@ void Terminal::present(const console::Screen& screen, CursorShape cursor) {
   emit(update_->update(screen, cursor));
 }
 
+TerminalDescription::TerminalDescription(const char* type) {
+  int error = 0;
+  loaded_ = setupterm(const_cast<char*>(type), 1, &error) == 0;
+}
+
+TerminalDescription::~TerminalDescription() {
+  if (!loaded_) return;
+  del_curterm(cur_term);
+  cur_term = nullptr;
+}
+
 void Terminal::beep() {
   put("bel");
   emit({});
