@@ -208,6 +208,18 @@ def wakeups(pid, main_thread_only=False):
     return total
 
 
+def cpu_ms(pid, main_thread_only=False):
+    """Time on a CPU so far, of every thread or of the main thread alone."""
+    total = 0
+    for task in [str(pid)] if main_thread_only else os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass
+    return total / 1e6
+
+
 def libraries(pid):
     with open(f"/proc/{pid}/maps") as f:
         return len({line.split()[-1] for line in f if re.search(r"\.so[.\d]*$", line.strip())})
@@ -393,10 +405,13 @@ def main():
         # CPU time to page through the large text in the real program, through a pty.
         cpu = {}
         pages = lines // 20 + 1
-        runs = []
+        whole, main_thread = [], []
         for _ in range(max(1, args.runs // 2)):
-            runs.append(page_insects(insects, data, pages) - page_insects(insects, data, 0))
-        cpu["insects"] = summary(runs, " ms") + f" ({pages} pages)"
+            base, full = page_insects(insects, data, 0), page_insects(insects, data, pages)
+            whole.append(full[0] - base[0])
+            main_thread.append(full[1] - base[1])
+        cpu["insects"] = (summary(whole, " ms") + f" ({pages} pages; main thread " +
+                          summary(main_thread, " ms") + ")")
         runs = [page_less(plain, root, lines // 24 + 2) for _ in range(max(1, args.runs // 2))]
         cpu["less"] = summary(runs, " ms") + f" ({lines // 24 + 1} pages)"
         rows.append((f"CPU paging {args.pages_mb:g} MB", cpu))
@@ -412,7 +427,8 @@ def main():
 
 
 def page_insects(insects, data, pages):
-    """Start-up, the group 5 text paged `pages` times, then the way out; the child's CPU ms."""
+    """Start-up, the group 5 text paged `pages` times, then the way out; the CPU ms spent up to
+    the last page by the whole program and by its main thread."""
     p = Pty([insects], data, dict(ENV, SDL_AUDIODRIVER="dummy"))
     p.until(b"continue:", limit=8)
     p.answer(b"\r")
@@ -436,12 +452,14 @@ def page_insects(insects, data, pages):
         else:
             p.read(0.005)
     p.until_quiet(quiet=0.5, limit=120)
+    spent = cpu_ms(p.pid), cpu_ms(p.pid, True)
     p.answer(b"0\r")
     p.write(b"5\r")
-    return wait_cpu_ms(p)
+    wait_exit(p)
+    return spent
 
 
-def wait_cpu_ms(p, limit=60):
+def wait_exit(p, limit=60):
     end = time.monotonic() + limit
     while time.monotonic() < end:
         p.read(0.05)
@@ -453,7 +471,7 @@ def wait_cpu_ms(p, limit=60):
 
 
 def page_less(path, cwd, pages):
-    """less paging the same text `pages` times, then quitting; the child's CPU ms."""
+    """less paging the same text `pages` times; its CPU ms up to the last page."""
     p = Pty(["less", path], cwd)
     p.until(b"body:")
     for i in range(0, pages, 50):
@@ -461,8 +479,10 @@ def page_less(path, cwd, pages):
         while p.read(0.001):
             pass
     p.until_quiet(quiet=0.5, limit=120)
+    spent = cpu_ms(p.pid)
     p.write(b"q")
-    return wait_cpu_ms(p)
+    wait_exit(p)
+    return spent
 
 
 if __name__ == "__main__":
