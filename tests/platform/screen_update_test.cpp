@@ -15,6 +15,7 @@
 #include "platform/dos_files.h"
 #include "platform/terminal.h"
 #include "recovery/error_trap.h"
+#include "program/run.h"
 #include "shell/app.h"
 #include "shell/startup.h"
 #include "tests/fake_host.h"
@@ -423,7 +424,7 @@ TEST(ScreenUpdateTest, EveryScreenOfARunIsShownExactly) {
     console::MusicStringPlayer player(con, trap, sound);
     shell::App app{con, trap, files, player};
     try {
-      shell::runProgram(app);
+      program::runProgram(app);
     } catch (const testing_support::FakeHost::OutOfInput&) {
     } catch (const console::ProgramExit&) {
     }
