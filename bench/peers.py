@@ -130,9 +130,11 @@ class Pty:
 
 class Tmux:
     count = 0
+    open_sessions = set()
 
     def __init__(self, command, cwd, env_prefix=""):
         Tmux.count += 1
+        Tmux.open_sessions.add(self)
         self.socket = f"insects-peers-{os.getpid()}-{Tmux.count}"
         self.log = tempfile.mktemp(prefix="insects-peers-out-")
         open(self.log, "w").close()
@@ -175,8 +177,10 @@ class Tmux:
         return size
 
     def close(self):
-        self.tmux("kill-server")
-        os.unlink(self.log)
+        if self in Tmux.open_sessions:
+            Tmux.open_sessions.discard(self)
+            self.tmux("kill-server")
+            os.unlink(self.log)
 
 
 def changed_bytes(before, after):
@@ -416,6 +420,8 @@ def main():
         cpu["less"] = summary(runs, " ms") + f" ({lines // 24 + 1} pages)"
         rows.append((f"CPU paging {args.pages_mb:g} MB", cpu))
     finally:
+        for t in list(Tmux.open_sessions):
+            t.close()
         shutil.rmtree(root, ignore_errors=True)
 
     width = max(len(r[0]) for r in rows)
@@ -486,4 +492,5 @@ def page_less(path, cwd, pages):
 
 
 if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # so that the sessions are closed
     main()
