@@ -241,14 +241,14 @@ def first_screen_ms(argv, cwd):
 
 def at_rest(name, start, idle):
     """Starts in tmux; after `start` brings it to rest returns (peak RSS kB, libraries,
-    wake-ups over the idle seconds)."""
+    wake-ups over the idle seconds of all threads and of the main thread)."""
     t = start()
     try:
         time.sleep(0.5)
         rss, libs = status_field(t.pid, "VmHWM"), libraries(t.pid)
-        w0 = wakeups(t.pid)
+        w0, m0 = wakeups(t.pid), wakeups(t.pid, True)
         time.sleep(idle)
-        return rss, libs, wakeups(t.pid) - w0
+        return rss, libs, wakeups(t.pid) - w0, wakeups(t.pid, True) - m0
     finally:
         t.close()
 
@@ -347,6 +347,8 @@ def main():
             rss[name] = summary([r[0] / 1024 for r in results], " MB", 1)
             libs[name] = summary([r[1] for r in results])
             wake[name] = summary([r[2] for r in results])
+            if name == "insects":
+                wake[name] += " (main thread " + summary([r[3] for r in results]) + ")"
         log(f"rest: {rss} {libs} {wake}")
         rows.append(("peak RSS at rest (main menu)", rss))
         rows.append(("shared libraries mapped", libs))
