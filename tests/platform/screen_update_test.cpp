@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,8 @@
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/terminal.h"
-#include "recovery/error_trap.h"
 #include "program/run.h"
+#include "recovery/error_trap.h"
 #include "shell/app.h"
 #include "shell/startup.h"
 #include "tests/fake_host.h"
@@ -379,6 +380,64 @@ TEST(ScreenUpdateTest, WhatTheProgramClearsIsErasedOnTheTerminal) {
       if (!cleared) {
         EXPECT_FALSE(rig.terminal.fresh(r, 40)) << r;
       }
+    }
+  }
+}
+
+// Random changes of every kind, each update checked cell by cell: runs and scattered cells of
+// one- and three-byte glyphs, blanked row ends, clears of windows and of the whole screen,
+// the cursor shown at random places (column 81 included) or hidden.
+TEST(ScreenUpdateTest, RandomChangesAlwaysLeaveTheScreenExact) {
+  for (const char* type : kTypes) {
+    SCOPED_TRACE(type);
+    Rig rig(type);
+    if (!rig.loaded) GTEST_SKIP() << "no terminfo entry for " << type;
+    std::mt19937 random(13);
+    auto pick = [&random](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const std::uint8_t glyphs[] = {'a', 'Z', ' ', ' ', 176, 177, 196, 2, 0, 250};
+    console::Screen screen;
+    for (int step = 0; step < 400; ++step) {
+      switch (pick(0, 9)) {
+        case 0:
+        case 1: {  // a run
+          const int row = pick(1, kRows), from = pick(1, kColumns);
+          for (int c = from; c <= std::min(kColumns, from + pick(0, 30)); ++c)
+            screen.putCell(row, c, glyphs[pick(0, 9)]);
+          break;
+        }
+        case 2:
+        case 3:  // scattered cells
+          for (int n = pick(1, 40); n > 0; --n)
+            screen.putCell(pick(1, kRows), pick(1, kColumns), glyphs[pick(0, 9)]);
+          break;
+        case 4:  // a row's end blanked
+          for (int c = pick(1, kColumns), r = pick(1, kRows); c <= kColumns; ++c)
+            screen.putCell(r, c, ' ');
+          break;
+        case 5: {  // a window cleared
+          const int top = pick(1, kRows);
+          screen.setTextWindow(top, pick(top, kRows));
+          screen.clearTextWindow();
+          break;
+        }
+        case 6:
+          screen.setTextWindow(1, kRows);
+          screen.clearScreen();
+          break;
+        case 7:  // printing that wraps and scrolls
+          screen.setTextWindow(pick(1, 12), pick(13, kRows));
+          screen.printLine(std::string(static_cast<std::size_t>(pick(0, 120)), 'q'));
+          break;
+        default:
+          break;
+      }
+      screen.moveCursor(pick(1, kRows), pick(1, kColumns + 1));
+      const CursorShape shapes[] = {CursorShape::Hidden, CursorShape::Underline,
+                                    CursorShape::HalfBlock};
+      rig.present(screen, shapes[pick(0, 2)]);
+      if (HasFatalFailure()) return;
     }
   }
 }
