@@ -350,6 +350,21 @@ def main():
             if name == "insects":
                 wake[name] += " (main thread " + summary([r[3] for r in results]) + ")"
         log(f"rest: {rss} {libs} {wake}")
+        # The same at the main menu after the cricket songs have played (SDL's dummy driver).
+        def insects_after_songs():
+            t = insects_menu()
+            t.keys("1", "Enter")
+            t.wait_for("THE MAJOR GROUPS")
+            t.keys("1", "2", "Enter")
+            t.wait_for("ORTHOPTERA", limit=180)
+            t.keys("0", "Enter")
+            t.wait_for("ENTER choice (number)")
+            return t
+
+        after = at_rest("insects", insects_after_songs, args.idle)
+        log(f"after the songs: {after}")
+        rss["insects"] += f" (after the songs {after[0] / 1024:.1f} MB)"
+        wake["insects"] += f" (after the songs {after[2]}, main thread {after[3]})"
         rows.append(("peak RSS at rest (main menu)", rss))
         rows.append(("shared libraries mapped", libs))
         rows.append((f"wake-ups over {args.idle:g} idle seconds", wake))
