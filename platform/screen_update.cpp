@@ -44,9 +44,11 @@ std::string ScreenUpdate::update(const console::Screen& screen, CursorShape curs
   }
 
   std::string bytes;
-  if (visible_ && out_.size() > kDrawnUnderCursor) {
+  const bool mayShow = visible_ || !cursorKnown_;
+  if (mayShow && out_.size() > kDrawnUnderCursor) {
     bytes = codes_.hideCursor;
     visible_ = false;
+    cursorKnown_ = true;
   }
   bytes += out_;
   out_.clear();
@@ -54,12 +56,13 @@ std::string ScreenUpdate::update(const console::Screen& screen, CursorShape curs
     goTo(screen.cursorRow(), std::min(screen.cursorColumn(), kColumns));
     if (cursor != shownShape_ && codes_.shape) out_ += codes_.shape(cursor);
     shownShape_ = cursor;
-    if (!visible_) out_ += codes_.showCursor;
+    if (!visible_ || !cursorKnown_) out_ += codes_.showCursor;
     visible_ = true;
-  } else if (visible_) {
+  } else if (visible_ || !cursorKnown_) {
     out_ += codes_.hideCursor;
     visible_ = false;
   }
+  cursorKnown_ = true;
   bytes += out_;
   out_.clear();
   return bytes;

@@ -34,9 +34,13 @@ class ScreenUpdate {
  public:
   ScreenUpdate(TerminalCodes codes, bool utf8);
 
-  // What the terminal shows is unknown (at the start, after a resize): the next update erases
-  // it and draws everything.
-  void invalidate() { invalid_ = true; }
+  // What the terminal shows is unknown (at the start, after a resize or a stop): the next update
+  // erases it, draws everything and sets the cursor's visibility and shape anew.
+  void invalidate() {
+    invalid_ = true;
+    cursorKnown_ = false;
+    shownShape_ = console::CursorShape::Hidden;
+  }
 
   // The bytes to send; afterwards the terminal is taken to show `screen` with `cursor`.
   std::string update(const console::Screen& screen, console::CursorShape cursor);
@@ -62,6 +66,7 @@ class ScreenUpdate {
   unsigned long shownChanges_ = ~0ul;
   int row_ = kNowhere, column_ = kNowhere;  // the terminal's cursor
   bool visible_ = false;
+  bool cursorKnown_ = false;  // whether visible_ is what the terminal shows
   console::CursorShape shownShape_ = console::CursorShape::Hidden;
   bool invalid_ = true;
   std::string out_;

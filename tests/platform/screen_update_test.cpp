@@ -339,6 +339,13 @@ TEST(ScreenUpdateTest, AnUnchangedScreenSendsNothing) {
   EXPECT_NE(rig.present(screen, CursorShape::Hidden), "");
   EXPECT_FALSE(rig.terminal.cursorVisible());
   EXPECT_EQ(rig.present(screen, CursorShape::Hidden), "");
+
+  // Back from a stop, with the cursor hidden behind the program's back and the screen changed:
+  // after invalidate() all is drawn again and the cursor shown anew.
+  rig.terminal.feed("\x1b[?25l\x1b[H\x1b[2Jstale");
+  rig.update->invalidate();
+  rig.present(screen, CursorShape::Underline);
+  EXPECT_TRUE(rig.terminal.cursorVisible());
 }
 
 // After the program clears, every cell has been erased or written on the terminal, so nothing
