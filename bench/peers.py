@@ -197,19 +197,24 @@ def status_field(pid, name):
     return 0
 
 
-def wakeups(pid, main_thread_only=False):
-    """Context switches of every thread (or of the main thread alone): each is a wake-up of the
-    process or a preemption."""
-    total = 0
+def switches(pid, main_thread_only=False):
+    """Context switches of each thread (or of the main thread alone), by thread id: each is a
+    wake-up of the thread or a preemption."""
+    counts = {}
     for task in [str(pid)] if main_thread_only else os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{task}/status") as f:
-                for line in f:
-                    if "ctxt_switches" in line:
-                        total += int(line.split()[1])
+                counts[task] = sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
         except FileNotFoundError:
             pass
-    return total
+    return counts
+
+
+def wakeups_since(pid, before, main_thread_only=False):
+    """Wake-ups since `before` (a switches() reading) of the threads alive now; a thread that
+    ended meanwhile takes its count with it, so this may count too few, never too many."""
+    now = switches(pid, main_thread_only)
+    return sum(n - before.get(task, 0) for task, n in now.items())
 
 
 def cpu_ms(pid, main_thread_only=False):
@@ -246,9 +251,9 @@ def at_rest(name, start, idle):
     try:
         time.sleep(0.5)
         rss, libs = status_field(t.pid, "VmHWM"), libraries(t.pid)
-        w0, m0 = wakeups(t.pid), wakeups(t.pid, True)
+        w0, m0 = switches(t.pid), switches(t.pid, True)
         time.sleep(idle)
-        return rss, libs, wakeups(t.pid) - w0, wakeups(t.pid, True) - m0
+        return rss, libs, wakeups_since(t.pid, w0), wakeups_since(t.pid, m0, True)
     finally:
         t.close()
 
@@ -303,18 +308,18 @@ def main():
         for _ in range(args.runs):
             t = Tmux(insects, data, "SDL_AUDIODRIVER=dummy")
             t.wait_for("Z U Z U D E D")
-            w0, m0, t0 = wakeups(t.pid), wakeups(t.pid, True), time.monotonic()
+            w0, m0, t0 = switches(t.pid), switches(t.pid, True), time.monotonic()
             t.wait_for("Press ENTER", limit=8)
-            hold.append((wakeups(t.pid) - w0) / (time.monotonic() - t0))
-            hold_main.append((wakeups(t.pid, True) - m0) / (time.monotonic() - t0))
+            hold.append(wakeups_since(t.pid, w0) / (time.monotonic() - t0))
+            hold_main.append(wakeups_since(t.pid, m0, True) / (time.monotonic() - t0))
             t.close()
         pause = []
         for _ in range(args.runs):
             t = Tmux("dialog --pause Waiting 10 40 4", root)
             t.wait_for("Waiting")
-            w0, t0 = wakeups(t.pid), time.monotonic()
+            w0, t0 = switches(t.pid), time.monotonic()
             time.sleep(2.5)
-            pause.append((wakeups(t.pid) - w0) / (time.monotonic() - t0))
+            pause.append(wakeups_since(t.pid, w0) / (time.monotonic() - t0))
             t.close()
         log(f"hold: {hold} {hold_main} {pause}")
         rows.append(("wake-ups a second while holding a screen",
