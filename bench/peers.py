@@ -246,14 +246,16 @@ def first_screen_ms(argv, cwd):
 
 def at_rest(name, start, idle):
     """Starts in tmux; after `start` brings it to rest returns (peak RSS kB, libraries,
-    wake-ups over the idle seconds of all threads and of the main thread)."""
+    wake-ups over the idle seconds of all threads and of the main thread, libraries at the end
+    of them)."""
     t = start()
     try:
         time.sleep(0.5)
         rss, libs = status_field(t.pid, "VmHWM"), libraries(t.pid)
         w0, m0 = switches(t.pid), switches(t.pid, True)
         time.sleep(idle)
-        return rss, libs, wakeups_since(t.pid, w0), wakeups_since(t.pid, m0, True)
+        return (rss, libs, wakeups_since(t.pid, w0), wakeups_since(t.pid, m0, True),
+                libraries(t.pid))
     finally:
         t.close()
 
@@ -369,6 +371,7 @@ def main():
         after = at_rest("insects", insects_after_songs, args.idle)
         log(f"after the songs: {after}")
         rss["insects"] += f" (after the songs {after[0] / 1024:.1f} MB)"
+        libs["insects"] += f" (after the songs {after[1]}, {after[4]} once idle)"
         wake["insects"] += f" (after the songs {after[2]}, main thread {after[3]})"
         rows.append(("peak RSS at rest (main menu)", rss))
         rows.append(("shared libraries mapped", libs))
