@@ -126,7 +126,18 @@ void Screen::printText(std::string_view text) {
   const int room = column_ > kColumns ? 0 : kColumns - column_ + 1;
   const bool longer = text.size() >= 256 || static_cast<int>(text.size()) > room;
   if (longer && column_ != 1) lineEnd();
-  for (char c : text) writeChar(static_cast<std::uint8_t>(c));
+  for (char c : text) {
+    const auto ch = static_cast<std::uint8_t>(c);
+    if (ch >= 32 && column_ <= kColumns) {
+      // The common case, a glyph within the row, without the round of the control codes.
+      cells_[row_ - 1][column_ - 1] = Cell{ch, kAttribute};
+      ++changes_;
+      ++column_;
+      echo(ch);
+    } else {
+      writeChar(ch);
+    }
+  }
 }
 
 void Screen::printLine(std::string_view text) {
