@@ -5,7 +5,9 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "console/console.h"
 #include "platform/terminal.h"
@@ -29,6 +31,9 @@ struct Pty {
     ASSERT_EQ(::write(master, bytes, n), static_cast<ssize_t>(n));
     pollfd fd = {slave, POLLIN, 0};
     ASSERT_EQ(::poll(&fd, 1, 2000), 1);
+    // The kernel sends SIGIO just after it makes the input readable, from another CPU: give the
+    // signal that moment to arrive, as it would long before a person's next keystroke.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 };
 
