@@ -141,7 +141,7 @@ void BM_PresentationSoundCard(benchmark::State& state) {
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
     StampingHost host;
-    std::unique_ptr<console::SoundDevice> device = platform::openSoundDevice(host);
+    std::unique_ptr<console::SoundDevice> device = platform::openSoundDevice();
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILE");
     const platform::SoundOutputInfo info = platform::describe(*device);
