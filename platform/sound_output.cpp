@@ -70,7 +70,7 @@ class OnDemandSound final : public console::SoundDevice {
     std::lock_guard lock(mutex_);
     SoundOutputInfo info = last_;
     info.silent = silent_ != nullptr;
-    info.streamOpen = card_ != nullptr;
+    info.streamOpen = card_ != nullptr || closing_;
     return info;
   }
 
@@ -123,9 +123,11 @@ class OnDemandSound final : public console::SoundDevice {
   // Closing waits for the stream's thread to end: not under the lock.
   void closeCard(std::unique_lock<std::mutex>& lock) {
     std::unique_ptr<SdlStream> closing = std::move(card_);
+    closing_ = closing != nullptr;
     lock.unlock();
     closing.reset();
     lock.lock();
+    closing_ = false;
   }
 
   const SoundOptions options_;
@@ -135,6 +137,7 @@ class OnDemandSound final : public console::SoundDevice {
   bool startPending_ = false;  // a start that the stream being opened is to drive
   bool quit_ = false;
   std::unique_ptr<SdlStream> card_;
+  bool closing_ = false;  // card_ is being closed
   std::unique_ptr<SilentSoundOutput> silent_;
   std::optional<steady_clock::time_point> idleSince_;
   SoundOutputInfo last_;
