@@ -3,12 +3,15 @@
 # sound device that SDL's dummy driver stands in for (SDL reads SDL_AUDIODRIVER itself):
 #   - resident memory (now and peak) and shared libraries mapped at the main menu,
 #   - wake-ups (context switches of all the program's threads) over idle seconds at the menu,
-#   - the same after the cricket-song presentation, at the prompt of the text that follows it.
-#   bench/measure_sound.sh [path/to/insects] [idle seconds, default 10]
+#   - the same after the cricket-song presentation, at the prompt of the text that follows it;
+# and, without a sound device, the time from exec to the maker screen over many runs (the program
+# on a pseudo-terminal of its own, ended by SIGTERM), which waits for no audio back end.
+#   bench/measure_sound.sh [path/to/insects] [idle seconds, default 10] [start-up runs, default 30]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary=$(readlink -f "${1:-build/insects}")
 idle=${2:-10}
+runs=${3:-30}
 socket=insects-sound-$$
 trap 'tmux -L $socket kill-server 2>/dev/null || true' EXIT
 
@@ -56,3 +59,32 @@ tmux -L "$socket" send-keys -t m 1 2 Enter
 wait_for "ORTHOPTERA" 60
 sleep 3  # past the end of the last pause and any lingering of the stream
 report "after the presentation"
+
+python3 - "$binary" "$runs" <<'EOF'
+import fcntl, os, pty, select, signal, statistics, struct, sys, termios, time
+binary, runs = sys.argv[1], int(sys.argv[2])
+times = []
+for _ in range(runs):
+    start = time.monotonic()
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir("data")
+        os.environ.update(LC_ALL="C.UTF-8", TERM="xterm")
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        os.execv(binary, [binary])
+    out = b""
+    while "▒".encode() * 10 not in out:  # the maker screen's shading
+        if not select.select([fd], [], [], 5)[0]:
+            break
+        out += os.read(fd, 65536)
+    times.append((time.monotonic() - start) * 1000)
+    os.kill(pid, signal.SIGTERM)
+    try:
+        while os.read(fd, 65536):
+            pass
+    except OSError:
+        pass
+    os.waitpid(pid, 0)
+print(f"exec to the maker screen, {runs} runs:  min {min(times):.1f} ms  "
+      f"median {statistics.median(times):.1f} ms  max {max(times):.1f} ms")
+EOF
