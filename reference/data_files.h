@@ -6,28 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "console/error_code.h"
+#include "shell/files.h"
 
 namespace reference {
 
 using console::kInputPastEnd;
-
-// An open file read in sequence.
-class ByteStream {
- public:
-  virtual ~ByteStream() = default;
-  // Reads up to `capacity` bytes; `got` becomes 0 at the end of the file. Returns an error code.
-  virtual int read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) = 0;
-};
-
-class DataFileSystem {
- public:
-  virtual ~DataFileSystem() = default;
-  // Opens a path such as "orders\o5" relative to the data directory. Returns an error code.
-  virtual int open(std::string_view path, std::unique_ptr<ByteStream>& file) = 0;
-};
 
 // Reads the lines of a data file. A line ends at a carriage return, and a line feed directly after
 // it belongs to that line end; a line feed elsewhere, and a carriage return directly after such a
@@ -35,7 +20,7 @@ class DataFileSystem {
 // at its first character 26.
 class DataFileReader {
  public:
-  explicit DataFileReader(std::unique_ptr<ByteStream> file) : file_(std::move(file)) {}
+  explicit DataFileReader(std::unique_ptr<shell::ByteStream> file) : file_(std::move(file)) {}
 
   // Sets `atEnd`; returns an error code.
   int endOfFile(bool& atEnd);
@@ -47,7 +32,7 @@ class DataFileReader {
   int peek(int& next);
   int fill();
 
-  std::unique_ptr<ByteStream> file_;
+  std::unique_ptr<shell::ByteStream> file_;
   std::uint8_t buffer_[8192];
   std::size_t size_ = 0;
   std::size_t pos_ = 0;
