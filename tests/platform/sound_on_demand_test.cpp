@@ -12,8 +12,8 @@
 #include "console/music_player.h"
 #include "platform/sound_output.h"
 #include "reference/cricket_songs.h"
-#include "reference/data_files.h"
 #include "shell/app.h"
+#include "shell/files.h"
 #include "tests/music_rig.h"
 #include "tests/sound_capture.h"
 
@@ -104,9 +104,9 @@ TEST(SoundOnDemand, MusicQueuedBeforeTheDeviceIsReadyLosesNothing) {
   EXPECT_EQ(info.streamsOpened, 0);
 }
 
-class NoFiles : public reference::DataFileSystem {
+class NoFiles : public shell::DataFileSystem {
  public:
-  int open(std::string_view, std::unique_ptr<reference::ByteStream>&) override { return 53; }
+  int open(std::string_view, std::unique_ptr<shell::ByteStream>&) override { return 53; }
 };
 
 // The presentation's clock at its end, and how long it took on the wall clock.
