@@ -28,6 +28,7 @@ struct SdlFunctions {
   decltype(&SDL_PauseAudioDevice) pauseAudioDevice = nullptr;
   decltype(&SDL_LockAudioDevice) lockAudioDevice = nullptr;
   decltype(&SDL_UnlockAudioDevice) unlockAudioDevice = nullptr;
+  decltype(&SDL_TLSCleanup) tlsCleanup = nullptr;  // since SDL 2.0.16: may be missing
 };
 
 template <typename Function>
@@ -45,7 +46,8 @@ bool lookUpAll(void* library, SdlFunctions& f) {
          lookUp(library, "SDL_CloseAudioDevice", f.closeAudioDevice) &&
          lookUp(library, "SDL_PauseAudioDevice", f.pauseAudioDevice) &&
          lookUp(library, "SDL_LockAudioDevice", f.lockAudioDevice) &&
-         lookUp(library, "SDL_UnlockAudioDevice", f.unlockAudioDevice);
+         lookUp(library, "SDL_UnlockAudioDevice", f.unlockAudioDevice) &&
+         (lookUp(library, "SDL_TLSCleanup", f.tlsCleanup) || true);
 }
 
 // Some audio libraries under SDL report a missing sound card on the standard error, which is the
@@ -86,10 +88,17 @@ class SdlCardStream final : public SdlStream {
       if (device_ != 0) sdl_.closeAudioDevice(device_);
       if (initialised_) sdl_.quitSubSystem(SDL_INIT_AUDIO);
     }
+    forgetThreadData();
     ::dlclose(library_);  // loaded with RTLD_NODELETE: it stays for the next stream
   }
   SdlCardStream(const SdlCardStream&) = delete;
   SdlCardStream& operator=(const SdlCardStream&) = delete;
+
+  // SDL keeps data (its error text) for each thread that calls it, and frees it at the end of
+  // its own threads only: the device's thread, which opens and closes streams, frees its own.
+  void forgetThreadData() {
+    if (sdl_.tlsCleanup != nullptr) sdl_.tlsCleanup();
+  }
 
   bool openDevice() {
     sdl_.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -156,7 +165,9 @@ std::unique_ptr<SdlStream> SdlStream::open(const char* library) {
     return nullptr;
   }
   auto stream = std::make_unique<SdlCardStream>(handle, sdl);
-  if (!stream->openDevice()) return nullptr;
+  const bool opened = stream->openDevice();
+  stream->forgetThreadData();
+  if (!opened) return nullptr;
   return stream;
 }
 
