@@ -23,6 +23,7 @@ struct SdlFunctions {
   decltype(&SDL_LogSetOutputFunction) logSetOutputFunction = nullptr;
   decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
   decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
+  decltype(&SDL_Quit) quit = nullptr;
   decltype(&SDL_OpenAudioDevice) openAudioDevice = nullptr;
   decltype(&SDL_CloseAudioDevice) closeAudioDevice = nullptr;
   decltype(&SDL_PauseAudioDevice) pauseAudioDevice = nullptr;
@@ -42,6 +43,7 @@ bool lookUpAll(void* library, SdlFunctions& f) {
          lookUp(library, "SDL_LogSetOutputFunction", f.logSetOutputFunction) &&
          lookUp(library, "SDL_InitSubSystem", f.initSubSystem) &&
          lookUp(library, "SDL_QuitSubSystem", f.quitSubSystem) &&
+         lookUp(library, "SDL_Quit", f.quit) &&
          lookUp(library, "SDL_OpenAudioDevice", f.openAudioDevice) &&
          lookUp(library, "SDL_CloseAudioDevice", f.closeAudioDevice) &&
          lookUp(library, "SDL_PauseAudioDevice", f.pauseAudioDevice) &&
@@ -87,9 +89,12 @@ class SdlCardStream final : public SdlStream {
       StderrSilenced quiet;
       if (device_ != 0) sdl_.closeAudioDevice(device_);
       if (initialised_) sdl_.quitSubSystem(SDL_INIT_AUDIO);
+      sdl_.quit();  // SDL's hints and the rest, so that the library can go
     }
     forgetThreadData();
-    ::dlclose(library_);  // loaded with RTLD_NODELETE: it stays for the next stream
+    // Every thread of SDL has ended: the library and the audio libraries under it are unloaded,
+    // and loaded again for the next stream.
+    ::dlclose(library_);
   }
   SdlCardStream(const SdlCardStream&) = delete;
   SdlCardStream& operator=(const SdlCardStream&) = delete;
@@ -157,7 +162,7 @@ class SdlCardStream final : public SdlStream {
 }  // namespace
 
 std::unique_ptr<SdlStream> SdlStream::open(const char* library) {
-  void* handle = ::dlopen(library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* handle = ::dlopen(library, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return nullptr;
   SdlFunctions sdl;
   if (!lookUpAll(handle, sdl)) {

@@ -13,7 +13,7 @@ namespace platform {
 inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
 // One open stream of the sound card: its audio thread renders a ToneStream and so drives the
-// clock it is given. Closing it (destroying it) stops that thread and SDL's audio subsystem.
+// clock it is given. Closing it (destroying it) stops that thread and SDL, and unloads SDL.
 class SdlStream {
  public:
   // Loads `library` and opens a stream; none if the library, one of its functions or a sound

@@ -1,6 +1,6 @@
-// The built program's sound in a real terminal: no sound library linked or loaded before the
-// first tone, nothing on the standard error, and, with the sound library hidden from the loader,
-// the cricket songs all the same, in silence and in their time.
+// The built program's sound in a real terminal: no sound library linked, none loaded before the
+// songs or after them, nothing on the standard error; and, with the sound library hidden from the
+// loader, the cricket songs all the same, in silence and in their time.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,6 +26,15 @@ std::string fileText(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+int threadCount(int pid) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    ++n;
+  }
+  return n;
 }
 
 bool mapsSoundLibrary(int pid) {
@@ -58,19 +67,29 @@ class SoundTerminalTest : public testing::Test {
   const std::filesystem::path errors_ = dir_ / "stderr";
 };
 
-TEST_F(SoundTerminalTest, TheSoundLibraryIsLoadedAtTheFirstToneAndNotBefore) {
+TEST_F(SoundTerminalTest, TheSoundLibraryIsLoadedForTheSongsAndNotAtRest) {
   EXPECT_EQ(runCommand("readelf -d " + shellQuote(kBinary) + " | grep -c 'NEEDED.*SDL'"), "0\n");
-  TmuxSession t(kBinary + " 2>" + shellQuote(errors_.string()), kData);
+  // SDL's dummy driver stands in for a sound card (SDL reads the variable itself).
+  TmuxSession t("SDL_AUDIODRIVER=dummy " + kBinary + " 2>" + shellQuote(errors_.string()), kData);
   toMainMenu(t);
   const int pid = t.programPid();
   ASSERT_GT(pid, 0);
   EXPECT_FALSE(mapsSoundLibrary(pid));
+  EXPECT_EQ(threadCount(pid), 1);
   toTheSongs(t);
   ASSERT_TRUE(t.waitForRow(1, "FIGHTING SONG OF A MALE FIELD CRICKET"));
-  if (!runCommand("ldconfig -p | grep -F libSDL2-2.0.so.0").empty()) {
+  const bool haveSdl = !runCommand("ldconfig -p | grep -F libSDL2-2.0.so.0").empty();
+  if (haveSdl) {
     EXPECT_TRUE(mapsSoundLibrary(pid));
   }
-  t.signal("TERM");  // a break request, acted on during the song
+  ASSERT_TRUE(t.waitFor([&] { return t.row(1).find("ORTHOPTERA") != std::string::npos; }, 30s));
+  // A second after the last pause the stream closes and the library goes: only the program's
+  // own thread and the sound device's, asleep, are left.
+  EXPECT_TRUE(t.waitFor([&] { return !mapsSoundLibrary(pid); }, 5s));
+  EXPECT_LE(threadCount(pid), 2);
+  t.line("0");
+  ASSERT_TRUE(t.waitForRow(1, "MORVANTELIC INSECTS"));
+  t.line("5");
   EXPECT_EQ(t.exitStatus(), 0);
   EXPECT_EQ(fileText(errors_), "");
 }
