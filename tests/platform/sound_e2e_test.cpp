@@ -78,10 +78,11 @@ TEST_F(SoundTerminalTest, TheSoundLibraryIsLoadedForTheSongsAndNotAtRest) {
   EXPECT_EQ(threadCount(pid), 1);
   toTheSongs(t);
   ASSERT_TRUE(t.waitForRow(1, "FIGHTING SONG OF A MALE FIELD CRICKET"));
-  const bool haveSdl = !runCommand("ldconfig -p | grep -F libSDL2-2.0.so.0").empty();
-  if (haveSdl) {
+#ifdef INSECTS_HAVE_SDL2
+  if (!runCommand("ldconfig -p | grep -F libSDL2-2.0.so.0").empty()) {
     EXPECT_TRUE(mapsSoundLibrary(pid));
   }
+#endif
   ASSERT_TRUE(t.waitFor([&] { return t.row(1).find("ORTHOPTERA") != std::string::npos; }, 30s));
   // A second after the last pause the stream closes and the library goes: only the program's
   // own thread and the sound device's, asleep, are left.
