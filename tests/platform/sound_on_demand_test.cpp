@@ -129,7 +129,8 @@ Presented presentOn(testing_support::FakeHost& host, console::SoundDevice& devic
 }
 
 TEST(SoundOnDemand, WithoutTheSoundLibraryThePresentationKeepsItsTimeInSilence) {
-  // The ticks of every entry, as the simulated clock of the songs' own tests counts them.
+  // The entries started and the ticks run over the whole presentation, as counted on the
+  // simulated clock of the songs' own tests.
   testing_support::MusicRig rig;
   const Presented simulated = presentOn(
       rig.host, rig.sound, [&](console::Console&, console::SoundClock&) { rig.sound.drain(); });
