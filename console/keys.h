@@ -39,7 +39,7 @@ class InputSink {
  public:
   virtual ~InputSink() = default;
   virtual void keyTyped(Key key) = 0;
-  virtual void breakRequested() = 0;      // Ctrl-Break, or an interrupt signal
+  virtual void breakRequested() = 0;  // Ctrl-Break, or an interrupt signal
   // The system asks the program to end: a break that a pause does not swallow.
   virtual void endRequested() { breakRequested(); }
   virtual void pauseRequested() = 0;      // Ctrl-NumLock

@@ -121,8 +121,8 @@ int DosFileSystem::open(std::string_view path, std::unique_ptr<reference::ByteSt
     if (const int code = notARegularFile(info)) return code;
     const int fd = ::open(current.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return errorCodeOf(errno, Stage::OpenFile);
-    const int code = ::fstat(fd, &info) != 0 ? errorCodeOf(errno, Stage::OpenFile)
-                                              : notARegularFile(info);
+    const int code =
+        ::fstat(fd, &info) != 0 ? errorCodeOf(errno, Stage::OpenFile) : notARegularFile(info);
     if (code != 0) {
       ::close(fd);
       return code;

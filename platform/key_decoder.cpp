@@ -71,9 +71,9 @@ constexpr FinalByte kFinalBytes[] = {
     {'Q', kind(KeyKind::Ignored), kFunctionKey},
     {'R', kind(KeyKind::Ignored), kFunctionKey},
     {'S', kind(KeyKind::Ignored), kFunctionKey},
-    {'Z', std::nullopt, kUnusable},                       // Shift-Tab
-    {'a', std::nullopt, kUnusable},                       // rxvt: Shift-Up
-    {'b', std::nullopt, kUnusable},                       // Shift-Down
+    {'Z', std::nullopt, kUnusable},                         // Shift-Tab
+    {'a', std::nullopt, kUnusable},                         // rxvt: Shift-Up
+    {'b', std::nullopt, kUnusable},                         // Shift-Down
     {'c', kind(KeyKind::CtrlRight), same(KeyKind::Right)},  // rxvt: Ctrl-Right, Shift-Right
     {'d', kind(KeyKind::CtrlLeft), same(KeyKind::Left)},
     // The keypad in application mode.
@@ -119,12 +119,27 @@ constexpr NumberedKey kNumberedKeys[] = {
     {5, kUnusable},  // PgUp
     {6, kUnusable},  // PgDn
     // F1 to F12
-    {11, kFunctionKey}, {12, kFunctionKey}, {13, kFunctionKey}, {14, kFunctionKey},
-    {15, kFunctionKey}, {17, kFunctionKey}, {18, kFunctionKey}, {19, kFunctionKey},
-    {20, kFunctionKey}, {21, kFunctionKey}, {23, kFunctionKey}, {24, kFunctionKey},
+    {11, kFunctionKey},
+    {12, kFunctionKey},
+    {13, kFunctionKey},
+    {14, kFunctionKey},
+    {15, kFunctionKey},
+    {17, kFunctionKey},
+    {18, kFunctionKey},
+    {19, kFunctionKey},
+    {20, kFunctionKey},
+    {21, kFunctionKey},
+    {23, kFunctionKey},
+    {24, kFunctionKey},
     // Shift-F1 to Shift-F10 on the Linux console and rxvt
-    {25, kUnusable}, {26, kUnusable}, {28, kUnusable}, {29, kUnusable},
-    {31, kUnusable}, {32, kUnusable}, {33, kUnusable}, {34, kUnusable},
+    {25, kUnusable},
+    {26, kUnusable},
+    {28, kUnusable},
+    {29, kUnusable},
+    {31, kUnusable},
+    {32, kUnusable},
+    {33, kUnusable},
+    {34, kUnusable},
 };
 
 }  // namespace

@@ -78,8 +78,8 @@ int Printer::write(std::uint8_t ch) {
         result = 0;  // the program is about to end: the request is taken, not the printer
         break;
       }
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-          giveUpAt - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(giveUpAt - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;  // a printer that takes nothing more is a failure
       pollfd fds[2] = {{pipe_, POLLOUT, 0}, {signals::wakeFd(), POLLIN, 0}};
       const int count = signals::wakeFd() >= 0 ? 2 : 1;

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <initializer_list>
 #include <ctime>
+#include <initializer_list>
 #include <stdexcept>
 #include <string_view>
 

@@ -59,8 +59,7 @@ void Terminal::present(const console::Screen& screen, CursorShape cursor) {
     updateSize();
   }
   if (signals::resized.exchange(false)) updateSize();
-  if ((rows_ < console::kRows || columns_ < console::kColumns) && !breakSeen_ &&
-      !waitForResize()) {
+  if ((rows_ < console::kRows || columns_ < console::kColumns) && !breakSeen_ && !waitForResize()) {
     breakSeen_ = true;
     return;
   }

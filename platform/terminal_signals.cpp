@@ -35,9 +35,9 @@ HeldTerminal gTerminal;
 std::atomic<bool> gHeld{false};
 
 // Signals whose default action ends the program; each gives the terminal back first.
-constexpr int kEnding[] = {SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-                           SIGXFSZ, SIGIO,     SIGPWR,  SIGSYS,    SIGTRAP, SIGILL,
-                           SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,    SIGSTKFLT};
+constexpr int kEnding[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU,
+                           SIGXFSZ, SIGIO,   SIGPWR,  SIGSYS,    SIGTRAP,  SIGILL,
+                           SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,    SIGSTKFLT};
 
 // Room to run the handler when a stack overflow is what raised SIGSEGV.
 alignas(16) char gAlternateStack[64 * 1024];
@@ -98,22 +98,31 @@ void raiseWithDefault(int signal) {
   ::raise(signal);
 }
 
-void onStop(int) {
-  const int savedErrno = errno;
-  giveBack();
-  raiseWithDefault(SIGTSTP);  // stops here until SIGCONT, whose handler takes the terminal back
-  handle(SIGTSTP, onStop);
-  errno = savedErrno;
-}
-
-void onContinue(int) {
-  const int savedErrno = errno;
+void retake() {
   if (gHeld) {
+    // What was typed while stopped was meant for whoever had the terminal then.
+    ::tcflush(gTerminal.modesFd, TCIFLUSH);
     ::tcsetattr(gTerminal.modesFd, TCSANOW, &gTerminal.raw);
     writeAll(gTerminal.writeFd, gTerminal.retake, gTerminal.retakeLength);
   }
   continued = true;
   notify();
+}
+
+void onStop(int) {
+  const int savedErrno = errno;
+  giveBack();
+  // Stops here until SIGCONT. Without a shell to continue it (an orphaned process group) the
+  // system does not stop the program at all: either way the terminal is taken back after it.
+  raiseWithDefault(SIGTSTP);
+  handle(SIGTSTP, onStop);
+  retake();
+  errno = savedErrno;
+}
+
+void onContinue(int) {
+  const int savedErrno = errno;
+  retake();
   errno = savedErrno;
 }
 

@@ -39,8 +39,7 @@ class DataFileReader {
   // `betweenReads` is called before each read of the file after the first: long runs of
   // characters that are skipped or gathered into one line still let the caller check the
   // interrupt keys.
-  explicit DataFileReader(std::unique_ptr<ByteStream> file,
-                          std::function<void()> betweenReads = {})
+  explicit DataFileReader(std::unique_ptr<ByteStream> file, std::function<void()> betweenReads = {})
       : file_(std::move(file)), betweenReads_(std::move(betweenReads)) {}
 
   // Sets `atEnd`; returns an error code.
