@@ -206,7 +206,8 @@ void KeyDecoder::byte(std::uint8_t b, InputSink& sink) {
     sequence_.clear();
     return;
   }
-  if (b >= 0x40 && b <= 0x7E) {
+  // rxvt ends its Shift forms in "$", which is no final byte elsewhere.
+  if ((b >= 0x40 && b <= 0x7E) || b == '$') {
     finishCsi(sink);
     sequence_.clear();
     return;
