@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ void Printer::stop() {
 }
 
 bool Printer::start() {
+  ::signal(SIGPIPE, SIG_IGN);  // a spooler that has gone is a failed write, not the program's end
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t actions;
