@@ -107,9 +107,15 @@ void Terminal::restoreModes() {
   if (capability("Se")) put("Se");
   put("sgr0");
   put("cnorm");
+  if (outputAbandoned_) {
+    // What a terminal that stopped reading has not taken is dropped, not waited for; then the
+    // resets go into the emptied queue, after a CAN that ends a sequence cut short.
+    ::tcflush(out_, TCOFLUSH);
+    outputAbandoned_ = false;
+    pendingOutput_ = std::string(1, '\x18') + pendingOutput_;
+    ending_ = true;  // one attempt: it gives up at once if even that does not fit
+  }
   emit({});
-  // Output that a terminal which stopped reading never took is dropped, not waited for.
-  if (outputAbandoned_) ::tcflush(out_, TCOFLUSH);
   ::tcflush(in_, TCIFLUSH);
   ::tcsetattr(in_, TCSANOW, &saved_);
   signals::releaseTerminal();
