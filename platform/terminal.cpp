@@ -173,6 +173,8 @@ std::chrono::microseconds Terminal::timeOfDay() {
 }
 
 int Terminal::printByte(std::uint8_t ch) {
+  // On the way out after SIGTERM or SIGHUP, a printer that takes nothing may not hold it up.
+  if (ending_) return 0;
   return printer_.write(ch);
 }
 

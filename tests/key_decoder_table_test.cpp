@@ -48,8 +48,8 @@ std::vector<std::string> one(const std::string& event) {
 TEST(KeyDecoderFinalBytes, EachFinalByteInEachForm) {
   struct Case {
     char final;
-    std::string ss3;                          // ESC O x
-    std::string plain, shift, alt, ctrl;      // ESC [ x, ESC [ 1;2 x, 1;3 x, 1;5 x
+    std::string ss3;                      // ESC O x
+    std::string plain, shift, alt, ctrl;  // ESC [ x, ESC [ 1;2 x, 1;3 x, 1;5 x
   } cases[] = {
       {'A', U, U, U, U, U},
       {'B', U, U, U, U, U},
@@ -129,10 +129,10 @@ TEST(KeyDecoderEscape, AControlKeyAfterEscIsASecondKey) {
       {"\x1B\x08", V{esc, ch(8)}},
       {"\x1B"
        "a",
-       V{U}},  // a printable key after Esc is still one Alt combination
-      {"\x1B[\r", V{U, ch('\r')}},     // Alt-[, then ENTER
-      {"\x1BO\x1C", V{U, "break"}},    // Alt-O, then the break key
-      {"\x1B[1;\x03", V{ch(3)}},       // a broken sequence is dropped, the control key counts
+       V{U}},                        // a printable key after Esc is still one Alt combination
+      {"\x1B[\r", V{U, ch('\r')}},   // Alt-[, then ENTER
+      {"\x1BO\x1C", V{U, "break"}},  // Alt-O, then the break key
+      {"\x1B[1;\x03", V{ch(3)}},     // a broken sequence is dropped, the control key counts
       {"\x1B[1\x1B[D", V{k(KeyKind::Left)}},
   };
   for (const Case& c : cases) {

@@ -16,8 +16,8 @@ TEST(MusicStringDots, ADotInPlaceOfTheNumberIsTheNextCommand) {
   } cases[] = {
       {"P.", true, {}},
       {"N.", true, {rest(300)}},  // N0, a pause of the default length, stands before the error
-      {"P+.", true, {}},   // a sign without digits: still no number
-      {"P;.", true, {}},   // the ";" stands in the number's place; the "." follows it
+      {"P+.", true, {}},          // a sign without digits: still no number
+      {"P;.", true, {}},          // the ";" stands in the number's place; the "." follows it
       {"P4.", false, {rest(450)}},
       {"N0.", false, {rest(450)}},
       {"P4..", false, {rest(525)}},

@@ -39,14 +39,9 @@ TEST_F(SpecialFiles, WhatIsNoRegularFileFailsItsOpeningAtOnce) {
     fs::path target;  // a symbolic link to it, or empty
     int code;
   } cases[] = {
-      {"fifo", {}, 53},
-      {"tty", "/dev/tty", 53},
-      {"zero", "/dev/zero", 53},
-      {"null", "/dev/null", 53},
-      {"loop", "loop", 53},  // a link to itself: ELOOP
-      {"orders", {}, 75},
-      {"dirlink", {}, 75},
-      {"missing", {}, 53},
+      {"fifo", {}, 53},          {"tty", "/dev/tty", 53}, {"zero", "/dev/zero", 53},
+      {"null", "/dev/null", 53}, {"loop", "loop", 53},  // a link to itself: ELOOP
+      {"orders", {}, 75},        {"dirlink", {}, 75},     {"missing", {}, 53},
       {"orders\\o5", {}, 0},
   };
   for (const Case& c : cases) {
