@@ -436,4 +436,34 @@ TEST(DataFileTest, AFifoWhereATextShouldBeGetsTheRetryPromptAndTheTextOnceItIsTh
   fs::remove_all(data);
 }
 
+TEST(DataFileTest, TheBreakKeyEndsTheSkippingOfAnEndlessRunOfNulCharacters) {
+  if (!testing_support::haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const fs::path data = fs::temp_directory_path() / ("insects-nul-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  fs::copy(kData, data, fs::copy_options::recursive);
+  fs::remove(data / "orders" / "o5");
+  std::ofstream(data / "orders" / "o5").close();
+  std::error_code error;
+  fs::resize_file(data / "orders" / "o5", 1ull << 40, error);  // a terabyte of holes: NULs
+  if (error) {
+    fs::remove_all(data);
+    GTEST_SKIP() << "no sparse files here";
+  }
+  {
+    Pane p(data.string());
+    toMainMenu(p);
+    p.keys("1 Enter");
+    ASSERT_TRUE(p.waitForRow(1, "THE MAJOR GROUPS OF INSECTS ETC."));
+    p.keys("5 Enter");  // the viewer now skips NULs for as long as the file lasts
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(p.status(0ms), -1);
+    const auto start = Clock::now();
+    p.keys("C-\\\\");
+    EXPECT_EQ(p.status(1s), 0);
+    EXPECT_LT(Clock::now() - start, 1s);
+    expectOrdinaryModes(p.modesAfter(), "after the end");
+  }
+  fs::remove_all(data);
+}
+
 }  // namespace
