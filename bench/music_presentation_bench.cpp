@@ -71,9 +71,9 @@ class StampingHost : public testing_support::FakeHost {
   bool woken_ = false;
 };
 
-class NoFiles : public reference::DataFileSystem {
+class NoFiles : public shell::DataFileSystem {
  public:
-  int open(std::string_view, std::unique_ptr<reference::ByteStream>&) override { return 53; }
+  int open(std::string_view, std::unique_ptr<shell::ByteStream>&) override { return 53; }
 };
 
 class NoFailures : public console::FailureHandler {

@@ -8,6 +8,7 @@
 
 #include "console/music_player.h"
 #include "platform/dos_files.h"
+#include "program/run.h"
 #include "recovery/error_trap.h"
 #include "reference/viewer.h"
 #include "shell/app.h"
@@ -38,8 +39,8 @@ struct ViewerRun {
   void show(const std::string& path) {
     app.filePath = path;
     try {
-      shell::Screen s = shell::Screen::ViewerStart;
-      while (s == shell::Screen::ViewerStart) s = shell::enterScreen(app, s);
+      shell::ScreenId s = shell::ScreenId::ViewerStart;
+      while (s == shell::ScreenId::ViewerStart) s = program::enterScreen(app, s);
     } catch (const FakeHost::OutOfInput&) {
     }
   }

@@ -11,7 +11,7 @@ namespace key {
 using console::Console;
 using shell::App;
 using shell::Judgement;
-using shell::Screen;
+using shell::ScreenId;
 using shell::Verdict;
 
 namespace {
@@ -26,8 +26,8 @@ void printLead(Console& con, const Lead& lead) {
 // The bottom block and the prompt of a couplet screen. Answers 4 and 5 leave the couplet here and
 // now, handing the next screen back in `leaveFor`; 1, 2 (and 3 in the normal form) are returned.
 struct CoupletAnswer {
-  int number = 0;                  // 1, 2 or 3 when the couplet is to act on it
-  std::optional<Screen> leaveFor;  // set for answers 4 and 5
+  int number = 0;                    // 1, 2 or 3 when the couplet is to act on it
+  std::optional<ScreenId> leaveFor;  // set for answers 4 and 5
 };
 
 CoupletAnswer CoupletPrompt(App& app, bool firstCouplet) {
@@ -55,10 +55,10 @@ CoupletAnswer CoupletPrompt(App& app, bool firstCouplet) {
     switch (j.number) {
       case 5:
         con.SetTextWindow(1, 25);
-        return {0, Screen::MainMenu};
+        return {0, ScreenId::MainMenu};
       case 4:
         con.SetTextWindow(1, 25);
-        return {0, Screen::KeyStart};
+        return {0, ScreenId::KeyStart};
       default:
         return {j.number, std::nullopt};
     }
@@ -73,16 +73,16 @@ std::string outcomeLine(const Lead& lead) {
   return line;
 }
 
-Screen KeyStart(App& app) {
+ScreenId KeyStart(App& app) {
   Console& con = app.console;
   shell::StartFrame(con, "IDENTIFICATION KEY FOR INSECTS ETC. (AS ADULTS)");
   shell::CloseFrame(con);
   con.SetTextWindow(4, 23);
   app.couplet = 1;
-  return Screen::Couplet;
+  return ScreenId::Couplet;
 }
 
-Screen ShowCouplet(App& app) {
+ScreenId ShowCouplet(App& app) {
   Console& con = app.console;
   const Couplet& c = couplet(app.couplet);
   const bool first = c.previous == 0;
@@ -98,19 +98,19 @@ Screen ShowCouplet(App& app) {
   if (answer.leaveFor) return *answer.leaveFor;
   if (answer.number == 3) {
     app.couplet = c.previous;
-    return Screen::Couplet;
+    return ScreenId::Couplet;
   }
   const Lead& lead = answer.number == 1 ? c.lead1 : c.lead2;
   if (!lead.terminal()) {
     app.couplet = lead.next;
-    return Screen::Couplet;
+    return ScreenId::Couplet;
   }
   app.outcomeCouplet = c.id;
   app.outcomeLead = answer.number;
-  return Screen::OutcomeScreen;
+  return ScreenId::OutcomeScreen;
 }
 
-Screen OutcomeScreen(App& app) {
+ScreenId OutcomeScreen(App& app) {
   Console& con = app.console;
   const Couplet& c = couplet(app.outcomeCouplet);
   const Lead& lead = app.outcomeLead == 1 ? c.lead1 : c.lead2;
@@ -128,7 +128,8 @@ Screen OutcomeScreen(App& app) {
     app.choiceText = con.ReadLine("ENTER choice (number):  ");
     con.SetTextWindow(1, 25);
     const Judgement j = shell::judgeStandard(app.choiceText, 1, 28, {"29", "30"});
-    if (j.verdict == Verdict::Extra) return j.extra == "29" ? Screen::KeyStart : Screen::MainMenu;
+    if (j.verdict == Verdict::Extra)
+      return j.extra == "29" ? ScreenId::KeyStart : ScreenId::MainMenu;
     if (j.verdict != Verdict::Accepted) continue;
     app.choiceNumber = j.number;
     return reference::showTopic(app);

@@ -8,11 +8,11 @@
 
 namespace key {
 
-shell::Screen KeyStart(shell::App& app);
+shell::ScreenId KeyStart(shell::App& app);
 // Shows couplet app.couplet and follows the answer.
-shell::Screen ShowCouplet(shell::App& app);
+shell::ScreenId ShowCouplet(shell::App& app);
 // Shows the outcome of lead app.outcomeLead of couplet app.outcomeCouplet.
-shell::Screen OutcomeScreen(shell::App& app);
+shell::ScreenId OutcomeScreen(shell::App& app);
 
 // The line after "ID COMPLETE:": the label, then " (<group>)" when the lead names a group.
 std::string outcomeLine(const Lead& lead);

@@ -16,7 +16,7 @@ namespace platform {
 
 namespace {
 
-class FdStream : public reference::ByteStream {
+class FdStream : public shell::ByteStream {
  public:
   explicit FdStream(int fd) : fd_(fd) {}
   ~FdStream() override { ::close(fd_); }
@@ -102,7 +102,7 @@ bool validName(std::string_view name) {
 
 }  // namespace
 
-int DosFileSystem::open(std::string_view path, std::unique_ptr<reference::ByteStream>& file) {
+int DosFileSystem::open(std::string_view path, std::unique_ptr<shell::ByteStream>& file) {
   const std::vector<std::string_view> parts = splitPath(path);
   std::string current = root_;
   for (std::size_t i = 0; i < parts.size(); ++i) {

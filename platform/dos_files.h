@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "reference/data_files.h"
+#include "shell/files.h"
 
 namespace platform {
 
-class DosFileSystem : public reference::DataFileSystem {
+class DosFileSystem : public shell::DataFileSystem {
  public:
   explicit DosFileSystem(std::string root = ".") : root_(std::move(root)) {}
-  int open(std::string_view path, std::unique_ptr<reference::ByteStream>& file) override;
+  int open(std::string_view path, std::unique_ptr<shell::ByteStream>& file) override;
 
  private:
   std::string root_;

@@ -11,8 +11,8 @@
 #include "platform/dos_files.h"
 #include "platform/sound_output.h"
 #include "platform/terminal.h"
+#include "program/run.h"
 #include "recovery/error_trap.h"
-#include "shell/app.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<console::SoundDevice> sound = platform::openSoundDevice(*terminal);
     console::MusicStringPlayer player(console, trap, *sound);
     shell::App app{console, trap, files, player};
-    status = shell::runProgram(app);
+    status = program::runProgram(app);
     terminal->finish(console.screen());
   }
   return status;

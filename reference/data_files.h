@@ -7,28 +7,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "console/error_code.h"
+#include "shell/files.h"
 
 namespace reference {
 
 using console::kInputPastEnd;
-
-// An open file read in sequence.
-class ByteStream {
- public:
-  virtual ~ByteStream() = default;
-  // Reads up to `capacity` bytes; `got` becomes 0 at the end of the file. Returns an error code.
-  virtual int read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) = 0;
-};
-
-class DataFileSystem {
- public:
-  virtual ~DataFileSystem() = default;
-  // Opens a path such as "orders\o5" relative to the data directory. Returns an error code.
-  virtual int open(std::string_view path, std::unique_ptr<ByteStream>& file) = 0;
-};
 
 // Reads the lines of a data file. A line ends at a carriage return, and a line feed directly after
 // it belongs to that line end; a line feed elsewhere, and a carriage return directly after such a
@@ -39,7 +24,8 @@ class DataFileReader {
   // `betweenReads` is called before each read of the file after the first: long runs of
   // characters that are skipped or gathered into one line still let the caller check the
   // interrupt keys.
-  explicit DataFileReader(std::unique_ptr<ByteStream> file, std::function<void()> betweenReads = {})
+  explicit DataFileReader(std::unique_ptr<shell::ByteStream> file,
+                          std::function<void()> betweenReads = {})
       : file_(std::move(file)), betweenReads_(std::move(betweenReads)) {}
 
   // Sets `atEnd`; returns an error code.
@@ -52,7 +38,7 @@ class DataFileReader {
   int peek(int& next);
   int fill();
 
-  std::unique_ptr<ByteStream> file_;
+  std::unique_ptr<shell::ByteStream> file_;
   std::function<void()> betweenReads_;
   bool readBefore_ = false;
   std::uint8_t buffer_[8192];

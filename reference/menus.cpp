@@ -9,7 +9,7 @@ namespace reference {
 using console::Console;
 using shell::App;
 using shell::Judgement;
-using shell::Screen;
+using shell::ScreenId;
 using shell::Verdict;
 
 const std::array<std::string_view, 28> kGroupLabels = {
@@ -69,7 +69,7 @@ bool letterHasNoList(char letter) {
   return u == 'Q' || u == 'U' || u == 'V' || u == 'X' || u == 'Z';
 }
 
-Screen GroupsMenu(App& app) {
+ScreenId GroupsMenu(App& app) {
   Console& con = app.console;
   shell::StartFrame(con, "THE MAJOR GROUPS OF INSECTS ETC.");
   con.PrintLine();
@@ -98,14 +98,14 @@ Screen GroupsMenu(App& app) {
       secondPage = true;
       continue;
     }
-    if (j.verdict == Verdict::Extra) return Screen::MainMenu;
+    if (j.verdict == Verdict::Extra) return ScreenId::MainMenu;
     if (j.verdict != Verdict::Accepted) continue;
     app.choiceNumber = j.number;
     return showTopic(app);
   }
 }
 
-Screen FirstAidMenu(App& app) {
+ScreenId FirstAidMenu(App& app) {
   Console& con = app.console;
   shell::StartFrame(con, "POISONOUS ARTHROPODS:  GENERAL ADVICE & FIRST AID");
   con.PrintLine();
@@ -122,13 +122,13 @@ Screen FirstAidMenu(App& app) {
     const Judgement j = shell::judgeStandard(app.choiceText, 29, 39);
     if (j.verdict != Verdict::Accepted) continue;
     app.choiceNumber = j.number;
-    if (app.choiceText == "39") return Screen::MainMenu;
+    if (app.choiceText == "39") return ScreenId::MainMenu;
     app.filePath = "fa\\fa" + app.choiceText;
-    return Screen::ViewerStart;
+    return ScreenId::ViewerStart;
   }
 }
 
-Screen IndexMenu(App& app) {
+ScreenId IndexMenu(App& app) {
   Console& con = app.console;
   shell::StartFrame(con, "ALPHABETICAL INDEX TO INSECTS ETC.");
   con.PrintLine();
@@ -141,16 +141,16 @@ Screen IndexMenu(App& app) {
   for (;;) {
     app.choiceText = con.AskOnPromptLine("ENTER choice (letter or 0):  ");
     if (app.choiceText.empty()) continue;
-    if (app.choiceText == "0") return Screen::MainMenu;
+    if (app.choiceText == "0") return ScreenId::MainMenu;
     const char first = upper(app.choiceText[0]);
     if (first < 'A' || first > 'Z') continue;
     if (app.choiceText.size() > 1) continue;
     app.filePath = "azarthro\\" + app.choiceText + "arthros";
-    return Screen::LetterScreen;
+    return ScreenId::LetterScreen;
   }
 }
 
-Screen LetterScreen(App& app) {
+ScreenId LetterScreen(App& app) {
   Console& con = app.console;
   const char letter = app.choiceText[0];
   shell::StartFrame(con, "INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER " + console::kQuoteChar +
@@ -158,7 +158,7 @@ Screen LetterScreen(App& app) {
   shell::CloseFrame(con);
   if (!letterHasNoList(letter)) {
     con.SetTextWindow(4, 23);
-    return Screen::ViewerOpenStep;
+    return ScreenId::ViewerOpenStep;
   }
   con.MoveCursor(4, 1);
   con.PrintLine("No such arthropods in this data base.");
@@ -166,13 +166,13 @@ Screen LetterScreen(App& app) {
   return NoDataPrompt(app);
 }
 
-Screen NoDataPrompt(App& app) {
+ScreenId NoDataPrompt(App& app) {
   Console& con = app.console;
   for (;;) {
     app.choiceText = con.AskOnPromptLine("ENTER (0) to return to program or (#) for arthropod:  ");
     con.SetTextWindow(1, 25);
     const Judgement j = shell::judgeStandard(app.choiceText, 1, 38, {"0"});
-    if (j.verdict == Verdict::Extra) return Screen::IndexMenu;
+    if (j.verdict == Verdict::Extra) return ScreenId::IndexMenu;
     if (j.verdict != Verdict::Accepted) continue;
     app.choiceNumber = j.number;
     return showTopic(app);

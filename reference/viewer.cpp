@@ -11,13 +11,13 @@ using console::Console;
 using console::retryUntilDone;
 using shell::App;
 using shell::Judgement;
-using shell::Screen;
+using shell::ScreenId;
 using shell::Verdict;
 
-Screen showTopic(App& app) {
+ScreenId showTopic(App& app) {
   if (app.choiceText == "12") CricketSongs(app);
   app.filePath = (app.choiceNumber < 29 ? "orders\\o" : "fa\\fa") + app.choiceText;
-  return Screen::ViewerStart;
+  return ScreenId::ViewerStart;
 }
 
 namespace {
@@ -27,16 +27,16 @@ class Showing {
  public:
   explicit Showing(App& app) : app_(app), con_(app.console) {}
 
-  Screen fromStart() {
+  ScreenId fromStart() {
     con_.SetTextWindow(1, 25);
     con_.ClearScreen();
     return fromOpenStep();
   }
 
-  Screen fromOpenStep() {
+  ScreenId fromOpenStep() {
     retryUntilDone(app_.failures, [this] {
       lineCount_ = 0;
-      std::unique_ptr<ByteStream> stream;
+      std::unique_ptr<shell::ByteStream> stream;
       if (int code = app_.files.open(app_.filePath, stream)) return code;
       reader_.emplace(std::move(stream), [this] { con_.check(); });
       return 0;
@@ -68,7 +68,7 @@ class Showing {
     con_.SetTextWindow(4, 23);
   }
 
-  Screen bodyLoop() {
+  ScreenId bodyLoop() {
     for (;;) {
       do {
         if (atEnd()) {
@@ -88,7 +88,7 @@ class Showing {
         close();
         con_.SetTextWindow(1, 25);
         con_.MoveCursor(25, 1);
-        return Screen::MainMenu;
+        return ScreenId::MainMenu;
       }
       if (app_.choiceText.empty()) {
         con_.SetTextWindow(4, 23);
@@ -102,7 +102,7 @@ class Showing {
     }
   }
 
-  Screen endPrompt() {
+  ScreenId endPrompt() {
     for (;;) {
       do {
         app_.choiceText = con_.AskOnPromptLine("ENTER (0) for program or (#) for arthropod:  ");
@@ -113,9 +113,9 @@ class Showing {
   }
 
   // The answer in app.choiceText: the main menu, a topic's file, or nothing (ask again).
-  std::optional<Screen> topicJump() {
+  std::optional<ScreenId> topicJump() {
     const Judgement j = shell::judgeStandard(app_.choiceText, 1, 38, {"0"});
-    if (j.verdict == Verdict::Extra) return Screen::MainMenu;
+    if (j.verdict == Verdict::Extra) return ScreenId::MainMenu;
     if (j.verdict != Verdict::Accepted) return std::nullopt;
     app_.choiceNumber = j.number;
     return showTopic(app_);
@@ -129,11 +129,11 @@ class Showing {
 
 }  // namespace
 
-Screen TextFileViewer(App& app) {
+ScreenId TextFileViewer(App& app) {
   return Showing(app).fromStart();
 }
 
-Screen TextFileViewerAtOpenStep(App& app) {
+ScreenId TextFileViewerAtOpenStep(App& app) {
   return Showing(app).fromOpenStep();
 }
 

@@ -1,24 +1,22 @@
-// What the screens share: the console, the error trap, the data files, the music player, and the
-// few named values that survive from one screen to the next.
+// What every screen shares: the console, the error trap, the data files, the music player, the
+// few named values that survive from one screen to the next, and the states the screens return.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "console/console.h"
+#include "shell/files.h"
 
 namespace console {
 class MusicStringPlayer;
 }
-namespace reference {
-class DataFileSystem;
-}
 
 namespace shell {
 
-// The screens. Each one runs until the user's answer picks the next, and returns that to the
-// state loop, so browsing never deepens the call stack.
-enum class Screen {
+// The states of the program. Each screen runs until the user's answer picks the next state and
+// returns it to the state loop, so browsing never deepens the call stack.
+enum class ScreenId {
   MainMenu,
   GroupsMenu,
   FirstAidMenu,
@@ -33,13 +31,13 @@ enum class Screen {
 };
 
 struct App {
-  App(console::Console& console, console::FailureHandler& failures,
-      reference::DataFileSystem& files, console::MusicStringPlayer& player)
+  App(console::Console& console, console::FailureHandler& failures, DataFileSystem& files,
+      console::MusicStringPlayer& player)
       : console(console), failures(failures), files(files), player(player) {}
 
   console::Console& console;
   console::FailureHandler& failures;
-  reference::DataFileSystem& files;
+  DataFileSystem& files;
   console::MusicStringPlayer& player;
 
   std::string choiceText;
@@ -52,11 +50,5 @@ struct App {
   int outcomeCouplet = 0;  // the couplet and lead (1 or 2) whose outcome is shown
   int outcomeLead = 0;
 };
-
-// Runs one screen; returns the screen that the user's answer leads to.
-Screen enterScreen(App& app, Screen screen);
-
-// Runs the program from the start-up screens until it ends; returns the exit status.
-int runProgram(App& app);
 
 }  // namespace shell

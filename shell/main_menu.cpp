@@ -5,7 +5,7 @@
 
 namespace shell {
 
-Screen MainMenu(App& app) {
+ScreenId MainMenu(App& app) {
   console::Console& con = app.console;
   con.SetTextWindow(1, 25);
   con.ClearScreen();
@@ -31,15 +31,15 @@ Screen MainMenu(App& app) {
     app.choiceNumber = j.number;
     switch (j.number) {
       case 1:
-        return Screen::GroupsMenu;
+        return ScreenId::GroupsMenu;
       case 2:
-        return Screen::FirstAidMenu;
+        return ScreenId::FirstAidMenu;
       case 3:
-        return Screen::KeyStart;
+        return ScreenId::KeyStart;
       case 4:
-        return Screen::IndexMenu;
+        return ScreenId::IndexMenu;
       default:
-        return Screen::ReturnToSystem;
+        return ScreenId::ReturnToSystem;
     }
   }
 }

@@ -4,7 +4,7 @@
 
 namespace shell {
 
-Screen MainMenu(App& app);
+ScreenId MainMenu(App& app);
 // The ordinary end: a blank screen and exit status 0.
 [[noreturn]] void ReturnToSystem(App& app);
 

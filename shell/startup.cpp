@@ -82,7 +82,7 @@ void TimedWait(Console& con) {
   }
 }
 
-Screen TitleScreen(App& app) {
+ScreenId TitleScreen(App& app) {
   Console& con = app.console;
   con.SetTextWindow(1, 25);
   con.ClearScreen();
@@ -147,7 +147,7 @@ Screen TitleScreen(App& app) {
   con.MoveCursor(23, 26);
   con.PrintText("\x02 ");
   app.scratchAnswer = con.ReadLine("Press ENTER to continue:  ");
-  return Screen::MainMenu;
+  return ScreenId::MainMenu;
 }
 
 }  // namespace shell

@@ -13,7 +13,7 @@ void TimedWait(console::Console& console);
 // The seconds field of a time of day, rounded to the nearest second (0 to 59).
 int roundedSeconds(std::chrono::microseconds timeOfDay);
 // Draws the title screen and waits for ENTER; returns the main menu.
-Screen TitleScreen(App& app);
+ScreenId TitleScreen(App& app);
 
 // The ownership notice on row 12 of the title screen: exactly 62 characters.
 extern const char* const kOwnershipNotice;

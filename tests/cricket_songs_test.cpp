@@ -23,9 +23,9 @@ using testing_support::rest;
 using testing_support::tone;
 using Entries = std::vector<SoundEntry>;
 
-class NoFiles : public reference::DataFileSystem {
+class NoFiles : public shell::DataFileSystem {
  public:
-  int open(std::string_view, std::unique_ptr<reference::ByteStream>&) override { return 53; }
+  int open(std::string_view, std::unique_ptr<shell::ByteStream>&) override { return 53; }
 };
 
 struct Presentation : MusicRig {

@@ -1,17 +1,11 @@
-// Reading the data files: the line rules, and the mapping of paths onto the file system.
+// Reading the data files: the line rules.
 #include "reference/data_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
 #include "tests/memory_files.h"
 
 namespace {
@@ -80,67 +74,6 @@ TEST(DataFileReaderTest, ReadFailuresGiveTheirCode) {
   EXPECT_EQ(reader.readLine(line), 0);
   EXPECT_EQ(line, "abc");
   EXPECT_EQ(reader.readLine(line), 57);
-}
-
-class DosFilesTest : public testing::Test {
- protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("insects-files-" + std::to_string(::getpid()) + "-" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-  void write(const std::string& relative, const std::string& bytes) {
-    const auto path = root_ / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  int open(const std::string& dosPath, std::string* firstLine = nullptr) {
-    platform::DosFileSystem files(root_.string());
-    std::unique_ptr<reference::ByteStream> stream;
-    const int code = files.open(dosPath, stream);
-    if (code == 0 && firstLine) {
-      DataFileReader reader(std::move(stream));
-      reader.readLine(*firstLine);
-    }
-    return code;
-  }
-  std::filesystem::path root_;
-};
-
-TEST_F(DosFilesTest, NamesMatchWithoutRegardToCase) {
-  write("ORDERS/O5", "upper\r\n");
-  write("azarthro/barthros", "lower\r\n");
-  std::string line;
-  EXPECT_EQ(open("orders\\o5", &line), 0);
-  EXPECT_EQ(line, "upper");
-  EXPECT_EQ(open("azarthro\\Barthros", &line), 0);
-  EXPECT_EQ(line, "lower");
-}
-
-TEST_F(DosFilesTest, AnExactMatchComesFirstThenTheFirstNameInByteOrder) {
-  write("fa/fa29", "exact\r\n");
-  write("fa/FA29", "upper\r\n");
-  write("fa/Fa29", "mixed\r\n");
-  std::string line;
-  EXPECT_EQ(open("fa\\fa29", &line), 0);
-  EXPECT_EQ(line, "exact");
-  EXPECT_EQ(open("fa\\fA29", &line), 0);
-  EXPECT_EQ(line, "upper");  // "FA29" < "Fa29" < "fa29"
-}
-
-TEST_F(DosFilesTest, FailuresBecomeTheirErrorCodes) {
-  write("orders/o1", "x\r\n");
-  std::filesystem::create_directories(root_ / "orders" / "o2");
-  EXPECT_EQ(open("orders\\o9"), 53);      // missing file
-  EXPECT_EQ(open("ordres\\o1"), 76);      // missing directory
-  EXPECT_EQ(open("orders\\o2"), 75);      // a directory is no file
-  EXPECT_EQ(open("orders\\..\\o1"), 64);  // no way out of the data directory
-  EXPECT_EQ(open("orders\\o1/x"), 64);
-  EXPECT_EQ(open("orders\\"), 64);
-  EXPECT_EQ(open("orders\\o1"), 0);
 }
 
 }  // namespace

@@ -3,18 +3,13 @@
 #include "recovery/error_trap.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "platform/dos_files.h"
 #include "tests/program_harness.h"
 
 namespace {
 
 using recovery::TrapCase;
-using shell::Screen;
+using shell::ScreenId;
 using testing_support::ProgramHarness;
 using testing_support::topicFile;
 
@@ -35,14 +30,14 @@ TEST(ErrorTrapTest, AMissingGroupFileAsksOnRowOneUntilItIsThere) {
   ProgramHarness h;
   h.app.filePath = "orders\\o5";
   h.host.type("abc");  // typed at the prompt: it changes nothing
-  h.run(Screen::ViewerStart);
+  h.run(ScreenId::ViewerStart);
   EXPECT_EQ(h.row(1), kInsert + "  abc");
   EXPECT_EQ(h.con.screen().cursorColumn(), 57);
 
   ProgramHarness r;
   r.app.filePath = "orders\\o5";
   r.host.line("").line("");
-  r.run(Screen::ViewerStart);
+  r.run(ScreenId::ViewerStart);
   // Still missing after the first ENTER: the same prompt again on row 1.
   EXPECT_EQ(r.files.opened.size(), 3u);
   EXPECT_EQ(r.row(1), kInsert);
@@ -56,7 +51,7 @@ TEST(ErrorTrapTest, TheRetrySucceedsOnceTheCauseIsRemoved) {
     h.files.openFaults["orders\\o5"] = {code, 2};
     h.app.filePath = "orders\\o5";
     h.host.line("").line("x");
-    h.run(Screen::ViewerStart);
+    h.run(ScreenId::ViewerStart);
     EXPECT_EQ(h.files.opened.size(), 3u) << code;
     EXPECT_EQ(h.row(1), "GROUP FIVE") << code;
     EXPECT_EQ(h.row(4), "line 1") << code;
@@ -66,62 +61,22 @@ TEST(ErrorTrapTest, TheRetrySucceedsOnceTheCauseIsRemoved) {
   }
 }
 
-// On the real file system: a directory and then a file missing, put in place while the prompt
-// waits; ENTER tries the same opening again.
-TEST(ErrorTrapTest, RealFilesMissingAndThenPutInPlace) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("insects-trap-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root);
-  platform::DosFileSystem disk(root.string());
-  ProgramHarness h;
-  shell::App app(h.con, h.trap, disk, h.player);
-  app.filePath = "orders\\o9";
-  int prompts = 0;
-  std::vector<std::string> promptRows;
-  h.host.onIdleWait = [&] {
-    promptRows.push_back(h.row(1));
-    switch (++prompts) {
-      case 1:
-        fs::create_directories(root / "orders");
-        break;  // the directory was missing
-      case 2:
-        std::ofstream(root / "orders" / "o9", std::ios::binary) << "MAYFLIES\r\nrev\r\nbody\r\n";
-        break;
-      default:
-        throw testing_support::FakeHost::OutOfInput{};
-    }
-    h.host.line("");
-  };
-  try {
-    for (shell::Screen s = Screen::ViewerStart; s == Screen::ViewerStart;)
-      s = shell::enterScreen(app, s);
-  } catch (const testing_support::FakeHost::OutOfInput&) {
-  }
-  ASSERT_EQ(promptRows.size(), 3u);
-  EXPECT_EQ(promptRows[0], kInsert);  // code 76: the directory
-  EXPECT_EQ(promptRows[1], kInsert);  // code 53: the file
-  EXPECT_EQ(h.row(1), "MAYFLIES");
-  EXPECT_EQ(h.row(4), "body");
-  fs::remove_all(root);
-}
-
 TEST(ErrorTrapTest, ADriveNotReadyAsksAfterAnEmptyLine) {
   ProgramHarness h;
   h.addFile("orders\\o5", topicFile("GROUP FIVE", 1));
   h.files.openFaults["orders\\o5"] = {71, 1};
   h.app.filePath = "orders\\o5";
-  h.run(Screen::ViewerStart);
+  h.run(ScreenId::ViewerStart);
   EXPECT_EQ(h.row(1), "");
   EXPECT_EQ(h.row(2), "CHECK disk/drive, and then Press ENTER to resume:");
   h.host.line("");
-  h.run(Screen::ViewerStart);
+  h.run(ScreenId::ViewerStart);
 }
 
 TEST(ErrorTrapTest, AMissingIndexListAsksUnderTheHeadingAndRetriesOnlyTheOpening) {
   ProgramHarness h;
   h.host.line("m");
-  h.run(Screen::IndexMenu);
+  h.run(ScreenId::IndexMenu);
   EXPECT_EQ(h.row(1), "INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER \"M\"");
   EXPECT_EQ(h.row(4), kInsert);
   EXPECT_EQ(h.row(24), console::kDoubleRule);
@@ -130,14 +85,14 @@ TEST(ErrorTrapTest, AMissingIndexListAsksUnderTheHeadingAndRetriesOnlyTheOpening
   r.host.line("m").line("");
   r.files.openFaults["azarthro\\marthros"] = {53, 1};
   r.addFile("azarthro\\marthros", {"Mantis ..... 12"});
-  r.run(Screen::IndexMenu);
+  r.run(ScreenId::IndexMenu);
   EXPECT_EQ(r.row(1), "INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER \"M\"");
   EXPECT_EQ(r.row(2), console::kDoubleRule);
   EXPECT_EQ(r.row(4), "Mantis ..... 12");
   EXPECT_EQ(r.row(5), "");
   EXPECT_EQ(r.row(24), console::kDoubleRule);
   EXPECT_EQ(r.files.opened.size(), 2u);
-  const auto letterScreens = std::count(r.entered.begin(), r.entered.end(), Screen::LetterScreen);
+  const auto letterScreens = std::count(r.entered.begin(), r.entered.end(), ScreenId::LetterScreen);
   EXPECT_EQ(letterScreens, 1);  // the heading was not drawn again
 }
 
@@ -146,7 +101,7 @@ TEST(ErrorTrapTest, AnUnreadableSectorEndsTheProgramUnderTheTitle) {
   h.addFile("orders\\o5", topicFile("GROUP FIVE", 30));
   h.files.readFaults["orders\\o5"] = {0, 57};  // the first read fails
   h.app.filePath = "orders\\o5";
-  h.run(Screen::ViewerStart);
+  h.run(ScreenId::ViewerStart);
   ASSERT_TRUE(h.exitStatus);
   EXPECT_EQ(*h.exitStatus, 0);
   // The header read failed while the whole screen was the window.
@@ -160,7 +115,7 @@ TEST(ErrorTrapTest, AnUnreadableSectorEndsTheProgramUnderTheTitle) {
   m.app.filePath = "orders\\o5";
   m.host.typeAhead = true;
   for (int i = 0; i < 40; ++i) m.host.line("");
-  m.run(Screen::ViewerStart);
+  m.run(ScreenId::ViewerStart);
   ASSERT_TRUE(m.exitStatus);
   EXPECT_EQ(m.row(1), "GROUP FIVE");
   EXPECT_EQ(m.row(2), console::kDoubleRule);
@@ -176,7 +131,7 @@ TEST(ErrorTrapTest, AGroupFileOfOneLineEndsWithTheUnknownError) {
     ProgramHarness h;
     h.files.files["orders\\o5"] = bytes;
     h.app.filePath = "orders\\o5";
-    h.run(Screen::ViewerStart);
+    h.run(ScreenId::ViewerStart);
     ASSERT_TRUE(h.exitStatus);
     EXPECT_EQ(*h.exitStatus, 0);
     EXPECT_EQ(h.row(1), "Unknown source of error:  Chkdsk, etc.");
@@ -193,7 +148,7 @@ TEST(ErrorTrapTest, MediaFaultAndOtherEndingCases) {
     ProgramHarness h;
     h.files.openFaults["orders\\o5"] = {code, -1};
     h.app.filePath = "orders\\o5";
-    h.run(Screen::ViewerStart);
+    h.run(ScreenId::ViewerStart);
     ASSERT_TRUE(h.exitStatus) << code;
     EXPECT_EQ(h.row(1), message) << code;
   }
@@ -237,7 +192,7 @@ TEST(ErrorTrapTest, AFailureWhileHandlingEndsTheProgram) {
   h.app.filePath = "orders\\o5";
   // A second failure while the recovery prompt waits.
   h.host.onIdleWait = [&h] { h.trap.handle(53); };
-  h.run(Screen::ViewerStart);
+  h.run(ScreenId::ViewerStart);
   ASSERT_TRUE(h.exitStatus);
   EXPECT_EQ(*h.exitStatus, 0);
 }

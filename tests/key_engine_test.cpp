@@ -8,7 +8,7 @@
 
 namespace {
 
-using shell::Screen;
+using shell::ScreenId;
 using testing_support::ProgramHarness;
 
 const std::string kThin = console::kThinRule;
@@ -18,7 +18,7 @@ const std::string kDouble = console::kDoubleRule;
 struct KeyRun : ProgramHarness {
   explicit KeyRun(std::initializer_list<const char*> answers) {
     for (const char* a : answers) host.line(a);
-    run(Screen::KeyStart);
+    run(ScreenId::KeyStart);
   }
   // The first text line of lead 1 of the couplet on the screen, for telling couplets apart.
   std::string firstLead() const { return row(4); }
@@ -78,7 +78,7 @@ TEST(KeyEngineTest, TheLongestRoadAndTheWayBack) {
   for (int depth = 0; depth <= 13; ++depth) {
     ProgramHarness h;
     for (int i = 0; i < depth; ++i) h.host.line(answers[i]);
-    h.run(Screen::KeyStart);
+    h.run(ScreenId::KeyStart);
     EXPECT_EQ(h.row(4), firstLineOf(road[depth])) << depth;
   }
   // From K21, answer 3 thirteen times walks back up to K1, couplet by couplet.
@@ -86,13 +86,13 @@ TEST(KeyEngineTest, TheLongestRoadAndTheWayBack) {
     ProgramHarness h;
     for (const char* a : answers) h.host.line(a);
     for (int i = 0; i < back; ++i) h.host.line("3");
-    h.run(Screen::KeyStart);
+    h.run(ScreenId::KeyStart);
     EXPECT_EQ(h.row(4), firstLineOf(road[13 - back])) << back;
   }
   ProgramHarness atK1;
   for (const char* a : answers) atK1.host.line(a);
   for (int i = 0; i < 13; ++i) atK1.host.line("3");
-  atK1.run(Screen::KeyStart);
+  atK1.run(ScreenId::KeyStart);
   EXPECT_EQ(atK1.row(12), "5) Return to Start of Program.");  // K1 in its first form
 }
 
@@ -129,7 +129,7 @@ TEST(KeyEngineTest, TheSymphylansOutcomeHasNoNumberAndStillTakesEveryAnswer) {
             "ID COMPLETE:   SYMPHYLANS, such as THE GARDEN \"CENTIPEDE\" (Not Illustrated)");
   ProgramHarness h;
   for (const char* a : {"2", "1", "1", "1", "4"}) h.host.line(a);
-  EXPECT_EQ(h.run(Screen::KeyStart, Screen::ViewerStart), Screen::ViewerStart);
+  EXPECT_EQ(h.run(ScreenId::KeyStart, ScreenId::ViewerStart), ScreenId::ViewerStart);
   EXPECT_EQ(h.app.filePath, "orders\\o4");
 }
 
@@ -145,14 +145,14 @@ TEST(KeyEngineTest, RefusedAnswersAskAgainAndLeaveTheScreenAsItWas) {
   for (const Case& c : cases) {
     ProgramHarness first;
     for (const char* a : c.before) first.host.line(a);
-    first.run(Screen::KeyStart);
+    first.run(ScreenId::KeyStart);
     std::vector<std::string> screen;
     for (int r = 1; r <= 25; ++r) screen.push_back(first.row(r));
 
     ProgramHarness h;
     for (const char* a : c.before) h.host.line(a);
     for (const char* a : c.refused) h.host.line(a);
-    h.run(Screen::KeyStart);
+    h.run(ScreenId::KeyStart);
     for (int r = 1; r <= 25; ++r)
       EXPECT_EQ(h.row(r), screen[r - 1]) << c.before.size() << " row " << r;
     EXPECT_EQ(h.entered.size(), first.entered.size());
@@ -162,22 +162,22 @@ TEST(KeyEngineTest, RefusedAnswersAskAgainAndLeaveTheScreenAsItWas) {
 TEST(KeyEngineTest, AnswersThatLeaveTheKey) {
   struct Case {
     std::vector<const char*> answers;
-    Screen next;
+    ScreenId next;
     const char* path;
   } cases[] = {
-      {{"5"}, Screen::MainMenu, ""},
-      {{"1", "5"}, Screen::MainMenu, ""},
-      {{"1", "1", "4"}, Screen::KeyStart, ""},
-      {{"1", "2", "29"}, Screen::KeyStart, ""},
-      {{"1", "2", "30"}, Screen::MainMenu, ""},
-      {{"1", "2", "7"}, Screen::ViewerStart, "orders\\o7"},
-      {{"1", "2", "26"}, Screen::ViewerStart, "orders\\o26"},
+      {{"5"}, ScreenId::MainMenu, ""},
+      {{"1", "5"}, ScreenId::MainMenu, ""},
+      {{"1", "1", "4"}, ScreenId::KeyStart, ""},
+      {{"1", "2", "29"}, ScreenId::KeyStart, ""},
+      {{"1", "2", "30"}, ScreenId::MainMenu, ""},
+      {{"1", "2", "7"}, ScreenId::ViewerStart, "orders\\o7"},
+      {{"1", "2", "26"}, ScreenId::ViewerStart, "orders\\o26"},
   };
   for (const Case& c : cases) {
     ProgramHarness h;
     for (const char* a : c.answers) h.host.line(a);
-    h.entered.push_back(Screen::KeyStart);  // the start itself does not count as the stop
-    EXPECT_EQ(h.run(Screen::KeyStart, c.next), c.next) << c.answers.back();
+    h.entered.push_back(ScreenId::KeyStart);  // the start itself does not count as the stop
+    EXPECT_EQ(h.run(ScreenId::KeyStart, c.next), c.next) << c.answers.back();
     EXPECT_EQ(h.app.filePath, c.path);
     EXPECT_EQ(h.con.screen().windowTop(), 1);
     EXPECT_EQ(h.con.screen().windowBottom(), 25);
@@ -197,17 +197,17 @@ TEST(KeyEngineTest, ThousandsOfExitsLeaveNoTrace) {
   const char* deepestSeen = nullptr;
   h.host.onIdleWait = nullptr;
   // Run screen by screen, watching the depth of the stack at every screen's entry.
-  shell::Screen screen = Screen::KeyStart;
+  shell::ScreenId screen = ScreenId::KeyStart;
   try {
     for (;;) {
       char marker;
       if (!stackAtStart) stackAtStart = &marker;
       if (!deepestSeen || &marker < deepestSeen) deepestSeen = &marker;
-      if (screen == Screen::MainMenu || screen == Screen::KeyStart) {
+      if (screen == ScreenId::MainMenu || screen == ScreenId::KeyStart) {
         if (++rounds == 200) heapAfterFirstRounds = mallinfo2().uordblks;
-        screen = Screen::KeyStart;  // from the main menu, straight back into the key
+        screen = ScreenId::KeyStart;  // from the main menu, straight back into the key
       }
-      screen = shell::enterScreen(h.app, screen);
+      screen = program::enterScreen(h.app, screen);
     }
   } catch (const testing_support::FakeHost::OutOfInput&) {
   }

@@ -12,7 +12,7 @@
 
 namespace testing_support {
 
-class MemoryStream : public reference::ByteStream {
+class MemoryStream : public shell::ByteStream {
  public:
   MemoryStream(std::string bytes, std::size_t chunk = 4096, int failAfterReads = -1,
                int failCode = 0)
@@ -35,7 +35,7 @@ class MemoryStream : public reference::ByteStream {
 };
 
 // Files by path; each open of a path can be made to fail a number of times with a given code.
-class MemoryFiles : public reference::DataFileSystem {
+class MemoryFiles : public shell::DataFileSystem {
  public:
   std::map<std::string, std::string> files;
   struct Fault {
@@ -48,7 +48,7 @@ class MemoryFiles : public reference::DataFileSystem {
   int openNow = 0;  // streams open at this moment
   int mostOpen = 0;
 
-  int open(std::string_view path, std::unique_ptr<reference::ByteStream>& file) override {
+  int open(std::string_view path, std::unique_ptr<shell::ByteStream>& file) override {
     const std::string key(path);
     opened.push_back(key);
     if (auto f = openFaults.find(key); f != openFaults.end() && f->second.times != 0) {

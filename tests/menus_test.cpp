@@ -7,7 +7,7 @@
 
 namespace {
 
-using shell::Screen;
+using shell::ScreenId;
 using testing_support::ProgramHarness;
 using testing_support::topicFile;
 
@@ -16,7 +16,7 @@ const std::string kThin = console::kThinRule;
 
 TEST(MainMenuTest, ScreenAndAnswers) {
   ProgramHarness h;
-  h.run(Screen::MainMenu);
+  h.run(ScreenId::MainMenu);
   const std::vector<std::string> rows = {
       "MORVANTELIC INSECTS",
       kDouble,
@@ -36,14 +36,14 @@ TEST(MainMenuTest, ScreenAndAnswers) {
   EXPECT_EQ(h.row(25), "\x02 ENTER choice (number):");
   EXPECT_EQ(h.con.screen().cursorColumn(), 27);
 
-  const std::pair<const char*, Screen> accepted[] = {{"1", Screen::GroupsMenu},
-                                                     {"2", Screen::FirstAidMenu},
-                                                     {"3", Screen::KeyStart},
-                                                     {"4", Screen::IndexMenu}};
+  const std::pair<const char*, ScreenId> accepted[] = {{"1", ScreenId::GroupsMenu},
+                                                       {"2", ScreenId::FirstAidMenu},
+                                                       {"3", ScreenId::KeyStart},
+                                                       {"4", ScreenId::IndexMenu}};
   for (const auto& [answer, next] : accepted) {
     ProgramHarness m;
     m.host.line("").line("0").line("6").line("05").line("5 ").line(" 1").line("12").line(answer);
-    EXPECT_EQ(m.run(Screen::MainMenu, next), next) << answer;
+    EXPECT_EQ(m.run(ScreenId::MainMenu, next), next) << answer;
     EXPECT_EQ(m.row(1), "MORVANTELIC INSECTS");  // refused answers leave the menu as drawn
   }
 }
@@ -51,7 +51,7 @@ TEST(MainMenuTest, ScreenAndAnswers) {
 TEST(MainMenuTest, FiveBlanksTheScreenAndEndsWithStatusZero) {
   ProgramHarness h;
   h.host.line("5");
-  h.run(Screen::MainMenu);
+  h.run(ScreenId::MainMenu);
   ASSERT_TRUE(h.exitStatus);
   EXPECT_EQ(*h.exitStatus, 0);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(h.row(r), "");
@@ -61,7 +61,7 @@ TEST(MainMenuTest, FiveBlanksTheScreenAndEndsWithStatusZero) {
 
 TEST(GroupsMenuTest, PageOneThenPageTwoByScrolling) {
   ProgramHarness h;
-  h.run(Screen::GroupsMenu);
+  h.run(ScreenId::GroupsMenu);
   EXPECT_EQ(h.row(1), "THE MAJOR GROUPS OF INSECTS ETC.");
   EXPECT_EQ(h.row(4), " 1) Phylum Arthropoda:  Arthropods (in general)");
   EXPECT_EQ(h.row(5), "");
@@ -78,7 +78,7 @@ TEST(GroupsMenuTest, PageOneThenPageTwoByScrolling) {
 
   ProgramHarness p;
   p.host.line("").line("");  // page 2, then ENTER again changes nothing
-  p.run(Screen::GroupsMenu);
+  p.run(ScreenId::GroupsMenu);
   EXPECT_EQ(p.row(3), "");
   EXPECT_EQ(p.row(4), "13) Order Dermaptera:  Earwigs");
   EXPECT_EQ(p.row(5), "14) Order Isoptera:  Termites");
@@ -96,20 +96,20 @@ TEST(GroupsMenuTest, PageOneThenPageTwoByScrolling) {
 TEST(GroupsMenuTest, Answers) {
   struct Case {
     std::vector<const char*> lines;  // typed in order
-    Screen next;
+    ScreenId next;
     const char* path;
   } cases[] = {
-      {{"29"}, Screen::MainMenu, ""},
-      {{"", "29"}, Screen::MainMenu, ""},
-      {{"30", "0", "05", "1x", " 7", "123", "5"}, Screen::ViewerStart, "orders\\o5"},
-      {{"28"}, Screen::ViewerStart, "orders\\o28"},  // before page 2 was ever shown
-      {{"", "30", "", "1"}, Screen::ViewerStart, "orders\\o1"},
+      {{"29"}, ScreenId::MainMenu, ""},
+      {{"", "29"}, ScreenId::MainMenu, ""},
+      {{"30", "0", "05", "1x", " 7", "123", "5"}, ScreenId::ViewerStart, "orders\\o5"},
+      {{"28"}, ScreenId::ViewerStart, "orders\\o28"},  // before page 2 was ever shown
+      {{"", "30", "", "1"}, ScreenId::ViewerStart, "orders\\o1"},
   };
   for (const Case& c : cases) {
     ProgramHarness h;
     for (const char* line : c.lines) h.host.line(line);
-    EXPECT_EQ(h.run(Screen::GroupsMenu, c.next), c.next) << c.lines.back();
-    if (c.next == Screen::ViewerStart) {
+    EXPECT_EQ(h.run(ScreenId::GroupsMenu, c.next), c.next) << c.lines.back();
+    if (c.next == ScreenId::ViewerStart) {
       EXPECT_EQ(h.app.filePath, c.path);
     }
   }
@@ -117,7 +117,7 @@ TEST(GroupsMenuTest, Answers) {
 
 TEST(FirstAidMenuTest, ScreenAndAnswers) {
   ProgramHarness h;
-  h.run(Screen::FirstAidMenu);
+  h.run(ScreenId::FirstAidMenu);
   EXPECT_EQ(h.row(1), "POISONOUS ARTHROPODS:  GENERAL ADVICE & FIRST AID");
   EXPECT_EQ(h.row(2), kDouble);
   EXPECT_EQ(h.row(4), "29) Poisonous Arthropods:  General Advice");
@@ -144,17 +144,17 @@ TEST(FirstAidMenuTest, ScreenAndAnswers) {
         .line("312345")
         .line("12")
         .line(answer);
-    EXPECT_EQ(m.run(Screen::FirstAidMenu, Screen::ViewerStart), Screen::ViewerStart);
+    EXPECT_EQ(m.run(ScreenId::FirstAidMenu, ScreenId::ViewerStart), ScreenId::ViewerStart);
     EXPECT_EQ(m.app.filePath, std::string("fa\\fa") + answer);
   }
   ProgramHarness back;
   back.host.line("39");
-  EXPECT_EQ(back.run(Screen::FirstAidMenu, Screen::MainMenu), Screen::MainMenu);
+  EXPECT_EQ(back.run(ScreenId::FirstAidMenu, ScreenId::MainMenu), ScreenId::MainMenu);
 }
 
 TEST(IndexTest, MenuAndLetters) {
   ProgramHarness h;
-  h.run(Screen::IndexMenu);
+  h.run(ScreenId::IndexMenu);
   EXPECT_EQ(h.row(1), "ALPHABETICAL INDEX TO INSECTS ETC.");
   EXPECT_EQ(h.row(4), "a) - z) First Letter in Name of Arthropod");
   EXPECT_EQ(h.row(6), kThin);
@@ -164,13 +164,13 @@ TEST(IndexTest, MenuAndLetters) {
 
   ProgramHarness back;
   back.host.line("").line("ab").line("1").line("?").line(" b").line("0");
-  EXPECT_EQ(back.run(Screen::IndexMenu, Screen::MainMenu), Screen::MainMenu);
+  EXPECT_EQ(back.run(ScreenId::IndexMenu, ScreenId::MainMenu), ScreenId::MainMenu);
 
   for (const char* letter : {"b", "B"}) {
     ProgramHarness l;
     l.addFile(std::string("azarthro\\") + letter + "arthros", {"Bee ..... 28", "Beetle ..... 25"});
     l.host.line(letter);
-    l.run(Screen::IndexMenu);
+    l.run(ScreenId::IndexMenu);
     EXPECT_EQ(l.row(1), "INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER \"B\"");
     EXPECT_EQ(l.row(2), kDouble);
     EXPECT_EQ(l.row(3), "");
@@ -187,7 +187,7 @@ TEST(IndexTest, LettersWithoutAListAskForATopicNumber) {
   for (const char* letter : {"q", "Q", "u", "v", "x", "z"}) {
     ProgramHarness h;
     h.host.line(letter);
-    h.run(Screen::IndexMenu);
+    h.run(ScreenId::IndexMenu);
     EXPECT_EQ(h.row(1), std::string("INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER \"") +
                             static_cast<char>(std::toupper(letter[0])) + "\"");
     EXPECT_EQ(h.row(4), "No such arthropods in this data base.");
@@ -197,16 +197,16 @@ TEST(IndexTest, LettersWithoutAListAskForATopicNumber) {
   }
   struct Case {
     const char* answer;
-    Screen next;
+    ScreenId next;
     const char* path;
-  } cases[] = {{"0", Screen::IndexMenu, ""},
-               {"5", Screen::ViewerStart, "orders\\o5"},
-               {"31", Screen::ViewerStart, "fa\\fa31"}};
+  } cases[] = {{"0", ScreenId::IndexMenu, ""},
+               {"5", ScreenId::ViewerStart, "orders\\o5"},
+               {"31", ScreenId::ViewerStart, "fa\\fa31"}};
   for (const Case& c : cases) {
     ProgramHarness h;
     h.host.line("q").line("").line("39").line("00").line("x").line(c.answer);
-    EXPECT_EQ(h.run(Screen::IndexMenu, c.next), c.next) << c.answer;
-    if (c.next == Screen::ViewerStart) {
+    EXPECT_EQ(h.run(ScreenId::IndexMenu, c.next), c.next) << c.answer;
+    if (c.next == ScreenId::ViewerStart) {
       EXPECT_EQ(h.app.filePath, c.path);
     }
   }
@@ -216,7 +216,7 @@ TEST(IndexTest, ZeroAtTheViewerPromptsOfAListGoesToTheMainMenu) {
   ProgramHarness h;
   h.addFile("azarthro\\carthros", {"Cricket ..... 12"});
   h.host.line("c").line("0");
-  EXPECT_EQ(h.run(Screen::IndexMenu, Screen::MainMenu), Screen::MainMenu);
+  EXPECT_EQ(h.run(ScreenId::IndexMenu, ScreenId::MainMenu), ScreenId::MainMenu);
   EXPECT_EQ(h.files.openNow, 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/music_player.h"
+#include "program/run.h"
 #include "recovery/error_trap.h"
 #include "shell/app.h"
 #include "tests/fake_host.h"
@@ -44,21 +45,21 @@ struct ProgramHarness {
   FastSound sound{host};
   console::MusicStringPlayer player{con, trap, sound};
   shell::App app{con, trap, files, player};
-  std::vector<shell::Screen> entered;  // every screen entered, in order
-  std::optional<int> exitStatus;       // set when the program ended
+  std::vector<shell::ScreenId> entered;  // every screen entered, in order
+  std::optional<int> exitStatus;         // set when the program ended
 
   ProgramHarness() { con.setFailureHandler(&trap); }
 
   // Runs from `start` until the program is about to enter `stop`, ends, or runs out of keys.
   // Returns the screen it stopped before, if any.
-  std::optional<shell::Screen> run(shell::Screen start,
-                                   std::optional<shell::Screen> stop = std::nullopt) {
-    shell::Screen screen = start;
+  std::optional<shell::ScreenId> run(shell::ScreenId start,
+                                     std::optional<shell::ScreenId> stop = std::nullopt) {
+    shell::ScreenId screen = start;
     try {
       for (;;) {
         if (stop && screen == *stop && !entered.empty()) return screen;
         entered.push_back(screen);
-        screen = shell::enterScreen(app, screen);
+        screen = program::enterScreen(app, screen);
       }
     } catch (const FakeHost::OutOfInput&) {
     } catch (const console::ProgramExit& exit) {

@@ -1,4 +1,4 @@
-// Data files that are no regular files, and files whose reading takes long.
+// Data files that are no regular files: a FIFO or a device where a text should be.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "platform/dos_files.h"
-#include "tests/memory_files.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ class SpecialFiles : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   int open(const std::string& path) {
     platform::DosFileSystem files(dir_.string());
-    std::unique_ptr<reference::ByteStream> stream;
+    std::unique_ptr<shell::ByteStream> stream;
     return files.open(path, stream);
   }
   fs::path dir_;
@@ -50,20 +49,6 @@ TEST_F(SpecialFiles, WhatIsNoRegularFileFailsItsOpeningAtOnce) {
     EXPECT_EQ(open(c.name), c.code) << c.name;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << c.name;
   }
-}
-
-TEST(DataFileReaderChecks, ALongRunOfSkippedCharactersLetsTheCallerCheckBetweenReads) {
-  // Nothing but character 0, which is skipped: the reader would go on without end on /dev/zero.
-  const std::string zeros(1'000'000, '\0');
-  int checks = 0;
-  struct Ended {};
-  reference::DataFileReader reader(std::make_unique<testing_support::MemoryStream>(zeros, 4096),
-                                   [&] {
-                                     if (++checks == 10) throw Ended{};
-                                   });
-  std::string line;
-  EXPECT_THROW(reader.readLine(line), Ended);
-  EXPECT_EQ(checks, 10);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "program/run.h"
+
 #include <exception>
 #include <new>
 
@@ -5,47 +7,49 @@
 #include "key/key_engine.h"
 #include "reference/menus.h"
 #include "reference/viewer.h"
-#include "shell/app.h"
 #include "shell/main_menu.h"
 #include "shell/startup.h"
 
-namespace shell {
+namespace program {
 
-Screen enterScreen(App& app, Screen screen) {
-  switch (screen) {
-    case Screen::MainMenu:
-      return MainMenu(app);
-    case Screen::GroupsMenu:
+using shell::App;
+using shell::ScreenId;
+
+ScreenId enterScreen(App& app, ScreenId state) {
+  switch (state) {
+    case ScreenId::MainMenu:
+      return shell::MainMenu(app);
+    case ScreenId::GroupsMenu:
       return reference::GroupsMenu(app);
-    case Screen::FirstAidMenu:
+    case ScreenId::FirstAidMenu:
       return reference::FirstAidMenu(app);
-    case Screen::KeyStart:
+    case ScreenId::KeyStart:
       return key::KeyStart(app);
-    case Screen::Couplet:
+    case ScreenId::Couplet:
       return key::ShowCouplet(app);
-    case Screen::OutcomeScreen:
+    case ScreenId::OutcomeScreen:
       return key::OutcomeScreen(app);
-    case Screen::IndexMenu:
+    case ScreenId::IndexMenu:
       return reference::IndexMenu(app);
-    case Screen::LetterScreen:
+    case ScreenId::LetterScreen:
       return reference::LetterScreen(app);
-    case Screen::ViewerStart:
+    case ScreenId::ViewerStart:
       return reference::TextFileViewer(app);
-    case Screen::ViewerOpenStep:
+    case ScreenId::ViewerOpenStep:
       return reference::TextFileViewerAtOpenStep(app);
-    case Screen::ReturnToSystem:
-      ReturnToSystem(app);
+    case ScreenId::ReturnToSystem:
+      shell::ReturnToSystem(app);
   }
-  return Screen::MainMenu;
+  return ScreenId::MainMenu;
 }
 
 int runProgram(App& app) {
   try {
     try {
-      MakerScreen(app.console);
-      TimedWait(app.console);
-      Screen screen = TitleScreen(app);
-      for (;;) screen = enterScreen(app, screen);
+      shell::MakerScreen(app.console);
+      shell::TimedWait(app.console);
+      ScreenId state = shell::TitleScreen(app);
+      for (;;) state = enterScreen(app, state);
     } catch (const std::bad_alloc&) {
       app.failures.handle(console::kOutOfMemory);  // Out of memory: not one the trap can mend, so
                                                    // it ends the program
@@ -59,4 +63,4 @@ int runProgram(App& app) {
   return 0;
 }
 
-}  // namespace shell
+}  // namespace program

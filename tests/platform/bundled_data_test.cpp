@@ -23,7 +23,7 @@ struct DataFile {
 DataFile readBundled(const std::string& path) {
   DataFile file{path, {}, false};
   platform::DosFileSystem files(kDataDir);
-  std::unique_ptr<reference::ByteStream> stream;
+  std::unique_ptr<shell::ByteStream> stream;
   if (files.open(path, stream) != 0) return file;
   file.found = true;
   reference::DataFileReader reader(std::move(stream));
