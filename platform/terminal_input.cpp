@@ -78,7 +78,8 @@ bool Terminal::waitForResize() {
       readInput(watch);
       ended = ended || watch.seen();
     }
-    if (!ended && signals::resized.exchange(false)) {
+    const bool continued = signals::continued.exchange(false);  // back from a stop
+    if (!ended && (signals::resized.exchange(false) || continued)) {
       updateSize();
       drawTooSmallNotice();
     }

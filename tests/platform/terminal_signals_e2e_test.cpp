@@ -228,10 +228,10 @@ TEST_P(Signals, EndsInTimeOrGoesOnWithTheTerminalRestored) {
     EXPECT_EQ(p.status(c.within + 200ms), c.status);
     EXPECT_LE(Clock::now() - start, c.within + 200ms);
   } else {
+    EXPECT_TRUE(p.waitForRow(1, "MORVANTELIC INSECTS", c.within)) << "at the main menu";
     std::this_thread::sleep_for(c.within);
     EXPECT_EQ(p.status(0ms), -1) << "the program has ended";
-    p.keys("Enter");  // the main menu again, or still
-    p.keys("5 Enter");
+    p.keys("5 Enter");  // taken as the answer: no pause is left to swallow the 5
     EXPECT_EQ(p.status(10s), 0);
   }
   p.thaw();
