@@ -63,9 +63,12 @@ bool Printer::start() {
   return true;
 }
 
-int Printer::write(std::uint8_t ch) {
+int Printer::write(std::uint8_t ch, int keyboardFd) {
   if (pipe_ < 0 && !start()) return kDeviceFault;
-  const auto giveUpAt = std::chrono::steady_clock::now() + patience_;
+  const auto now = std::chrono::steady_clock::now();
+  // The patience counts from the first attempt at this byte, across returns for typed keys.
+  if (!waitingSince_) waitingSince_ = now;
+  const auto giveUpAt = *waitingSince_ + patience_;
   bool woken = false;
   int result = kDeviceFault;
   for (;;) {
@@ -83,12 +86,18 @@ int Printer::write(std::uint8_t ch) {
       const auto left =
           std::chrono::ceil<std::chrono::milliseconds>(giveUpAt - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;  // a printer that takes nothing more is a failure
-      pollfd fds[2] = {{pipe_, POLLOUT, 0}, {signals::wakeFd(), POLLIN, 0}};
-      const int count = signals::wakeFd() >= 0 ? 2 : 1;
-      if (::poll(fds, count, static_cast<int>(left.count())) > 0 && count == 2 &&
-          (fds[1].revents & POLLIN)) {
-        signals::drainWakePipe();
-        woken = true;
+      pollfd fds[3] = {{pipe_, POLLOUT, 0},
+                       {signals::wakeFd(), POLLIN, 0},
+                       {keyboardFd, POLLIN, 0}};  // a negative descriptor is not watched
+      if (::poll(fds, 3, static_cast<int>(left.count())) > 0) {
+        if (fds[1].revents & POLLIN) {
+          signals::drainWakePipe();
+          woken = true;
+        }
+        if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
+          if (woken) signals::notify();
+          return kKeysTyped;  // the byte is still to be sent
+        }
       }
       continue;
     }
@@ -96,6 +105,7 @@ int Printer::write(std::uint8_t ch) {
     stop();
     break;
   }
+  waitingSince_.reset();
   if (woken) signals::notify();  // what woke this wait is still to be seen by the next one
   return result;
 }

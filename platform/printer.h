@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,13 @@ class Printer {
 
   // 0 on success; 25 (device fault) when the spooler cannot be started, has gone, or takes no
   // more within the patience. While a request to end the program waits, the byte is dropped and
-  // 0 returned at once, so that the request is taken.
-  int write(std::uint8_t ch);
+  // 0 returned at once, so that the request is taken. While the printer waits, keys typed on
+  // `keyboardFd` (if not negative) return kKeysTyped: the byte is to be written again once they
+  // are read, and the patience goes on from where it was.
+  static constexpr int kKeysTyped = -1;
+  int write(std::uint8_t ch, int keyboardFd = -1);
+  // The byte that write() left for kKeysTyped is not to be sent after all.
+  void cancelWait() { waitingSince_.reset(); }
 
  private:
   bool start();
@@ -36,6 +42,7 @@ class Printer {
   std::chrono::milliseconds patience_;
   int pipe_ = -1;
   pid_t spooler_ = -1;
+  std::optional<std::chrono::steady_clock::time_point> waitingSince_;
 };
 
 }  // namespace platform

@@ -172,10 +172,4 @@ std::chrono::microseconds Terminal::timeOfDay() {
   return std::chrono::microseconds(seconds * 1000000LL + now.tv_nsec / 1000);
 }
 
-int Terminal::printByte(std::uint8_t ch) {
-  // On the way out after SIGTERM or SIGHUP, a printer that takes nothing may not hold it up.
-  if (ending_) return 0;
-  return printer_.write(ch);
-}
-
 }  // namespace platform

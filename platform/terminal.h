@@ -61,7 +61,9 @@ class Terminal : public console::Host {
   int in_, out_;
   int writeFd_ = -1;  // the terminal opened again, non-blocking, for the program's own writes
   bool outputAbandoned_ = false;
-  bool ending_ = false;  // SIGTERM or SIGHUP has been taken: the program is on its way out
+  // SIGTERM or SIGHUP has been taken, or a break typed while the printer waited: the program is
+  // on its way out.
+  bool ending_ = false;
   console::InputSink* sink_ = nullptr;  // where keys read outside a wait for input go
   termios saved_{};
   bool modesSaved_ = false;

@@ -88,6 +88,25 @@ bool Terminal::waitForResize() {
   return !ended;
 }
 
+int Terminal::printByte(std::uint8_t ch) {
+  for (;;) {
+    // On the way out after SIGTERM or SIGHUP, a printer that takes nothing may not hold it up.
+    if (ending_) return 0;
+    const int code = printer_.write(ch, sink_ ? in_ : -1);
+    if (code != Printer::kKeysTyped) return code;
+    // Keys typed while the printer waits: kept for later, and a break or hang-up among them
+    // ends the wait (the byte is dropped; the request is taken at the next check, which ends
+    // the program: no printing goes on during a pause, where a break would not).
+    EndWatch watch(*sink_);
+    readInput(watch);
+    if (watch.seen()) {
+      printer_.cancelWait();
+      ending_ = true;  // nothing more for the printer: the program is on its way out
+      return 0;
+    }
+  }
+}
+
 void Terminal::readInput(InputSink& sink) {
   std::uint8_t bytes[4096];
   for (;;) {

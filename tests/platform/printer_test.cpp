@@ -2,6 +2,7 @@
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -44,6 +45,26 @@ TEST(Printer, ASpoolerThatStopsReadingIsADeviceFaultAfterThePatience) {
   const auto start = Clock::now();
   EXPECT_EQ(printer.write('x'), 25);
   EXPECT_GE(Clock::now() - start, 250ms);
+}
+
+TEST(Printer, KeysTypedDuringTheWaitAreReportedWhileThePatienceGoesOn) {
+  Printer printer(shell("exec sleep 5"), 500ms);
+  int keys[2];
+  ASSERT_EQ(::pipe(keys), 0);
+  ASSERT_EQ(::write(keys[1], "k", 1), 1);  // a key waits to be read, and stays unread
+  long taken = 0;
+  int code = 0;
+  while ((code = printer.write('x', keys[0])) == 0) ++taken;
+  EXPECT_EQ(code, Printer::kKeysTyped);
+  EXPECT_GE(taken, 4096);
+  // Each attempt at the same byte returns for the keys at once; the patience is not restarted.
+  const auto start = Clock::now();
+  while ((code = printer.write('x', keys[0])) == Printer::kKeysTyped && Clock::now() - start < 3s) {
+  }
+  EXPECT_EQ(code, 25);
+  EXPECT_LT(Clock::now() - start, 1s);
+  ::close(keys[0]);
+  ::close(keys[1]);
 }
 
 TEST(Printer, NoSpoolerOrOneThatHasGoneIsADeviceFault) {

@@ -397,6 +397,21 @@ TEST_F(Spooler, ATerminatingSignalEndsTheWaitForAStuckPrinter) {
   expectOrdinaryModes(p.modesAfter(), "after the end");
 }
 
+TEST_F(Spooler, TheBreakKeyEndsTheWaitForAStuckPrinter) {
+  const std::string spooler = stuckSpooler(bin_ / "pid");
+  if (spooler.empty()) GTEST_SKIP() << "no python3";
+  Pane p(kData, 80, 25, path(spooler));
+  toMainMenu(p);
+  ASSERT_TRUE(printUntilThePrinterFails(p, bin_ / "pid")) << p.screen();
+  p.keys("Enter");  // try again: the printer still takes nothing, and the program waits for it
+  std::this_thread::sleep_for(300ms);
+  const auto start = Clock::now();
+  p.keys("C-\\\\");
+  EXPECT_EQ(p.status(1s), 0);
+  EXPECT_LT(Clock::now() - start, 1s);
+  expectOrdinaryModes(p.modesAfter(), "after the end");
+}
+
 TEST_F(Spooler, TheProgramEndsWithoutWaitingForTheSpoolerToFinish) {
   Pane p(kData, 80, 25, path("cat >/dev/null; exec sleep 15"));
   toMainMenu(p);
