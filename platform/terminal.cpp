@@ -86,10 +86,10 @@ Terminal::Terminal(int inputFd, int outputFd) : in_(inputFd), out_(outputFd) {
   ::tcsetattr(in_, TCSAFLUSH, &raw);
 
   signals::install();
-  // The keypad in application mode, so that its keys (ENTER above all) arrive as their own.
   signals::setTerminal(in_, writeFd_ >= 0 ? writeFd_ : out_, saved_, raw,
                        expanded({"rmkx", "Se", "sgr0", "cnorm"}), expanded({"smkx", "civis"}));
   updateSize();
+  // The keypad in application mode, so that its keys (ENTER above all) arrive as their own.
   put("smkx");
   put("civis");
   emit({});
@@ -113,7 +113,7 @@ void Terminal::restoreModes() {
     ::tcflush(out_, TCOFLUSH);
     outputAbandoned_ = false;
     pendingOutput_ = std::string(1, '\x18') + pendingOutput_;
-    ending_ = true;  // one attempt: it gives up at once if even that does not fit
+    ending_ = true;  // if even that does not fit, it is given up after the grace
   }
   emit({});
   ::tcflush(in_, TCIFLUSH);
