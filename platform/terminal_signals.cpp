@@ -178,10 +178,6 @@ bool endPending() {
   return breakRequested || endRequested || hangUpRequested;
 }
 
-bool anyPending() {
-  return endPending() || resized || continued;
-}
-
 void setTerminal(int modesFd, int writeFd, const termios& found, const termios& raw,
                  std::string_view resetBytes, std::string_view retakeBytes) {
   gHeld = false;

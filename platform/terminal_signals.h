@@ -34,8 +34,6 @@ void notify();
 void drainWakePipe();
 // True while a request to end the program (a break, SIGTERM or SIGHUP) waits to be taken.
 bool endPending();
-// True while any request waits to be taken.
-bool anyPending();
 
 // What the handlers that act on the spot need: the terminal's descriptors (one for its modes, a
 // non-blocking one to write on), its modes as found and as the program sets them, the bytes that
