@@ -90,7 +90,11 @@ class Pane {
 
   // The program itself: the one process of that name in the pane's session.
   pid_t program() const {
-    const std::string out = runCommand("pgrep -x insects -s " + flag("pane_pid"));
+    const std::string session = flag("pane_pid");
+    if (session.empty() || session.find_first_not_of("0123456789") != std::string::npos) {
+      return -1;  // without the pane's session, no process is picked (another might be hit)
+    }
+    const std::string out = runCommand("pgrep -x insects -s " + session);
     return out.empty() ? -1 : std::stoi(out);
   }
   void signal(int number) const {
@@ -100,9 +104,11 @@ class Pane {
   // A terminal that stops reading: the tmux server, which reads the pane, is stopped. No tmux
   // command may be given until thaw().
   void freeze() {
-    server_ = std::stoi(flag("pid"));
+    const std::string server = flag("pid");
     program_ = program();
-    ::kill(server_, SIGSTOP);
+    if (server.empty() || program_ <= 0) return;
+    server_ = std::stoi(server);
+    if (server_ > 0) ::kill(server_, SIGSTOP);
   }
   void thaw() {
     if (server_ > 0) ::kill(server_, SIGCONT);
@@ -176,6 +182,7 @@ void tooSmall(Pane& p) {
 void frozen(Pane& p) {
   toMainMenu(p);
   p.freeze();
+  ASSERT_GT(p.frozenProgram(), 0);
   for (int i = 0; i < 150; ++i) {
     ::kill(p.frozenProgram(), SIGWINCH);
     std::this_thread::sleep_for(5ms);
@@ -186,6 +193,7 @@ void frozen(Pane& p) {
 std::function<void(Pane&)> send(int number) {
   return [number](Pane& p) {
     const pid_t pid = p.frozenProgram() > 0 ? p.frozenProgram() : p.program();
+    ASSERT_GT(pid, 0) << "the program is not running";  // never kill(-1) or kill(0)
     ::kill(pid, number);
   };
 }
