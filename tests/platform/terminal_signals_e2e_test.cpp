@@ -315,7 +315,7 @@ class Spooler : public testing::Test {
   }
   void TearDown() override {
     std::ifstream pid(bin_ / "pid");
-    if (int spooler = 0; pid >> spooler) ::kill(spooler, SIGKILL);
+    if (int spooler = 0; pid >> spooler && spooler > 1) ::kill(spooler, SIGKILL);
     fs::remove_all(bin_);
   }
   std::string path(const std::string& script) {
