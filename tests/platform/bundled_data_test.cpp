@@ -1,13 +1,17 @@
 // The bundled texts, read with the program's own reader: every file there, every line fit for an
-// 80-column screen, and an index whose names and topic numbers hold together.
+// 80-column screen, an index whose names and topic numbers hold together and lead to a text that
+// names them, cross-references that lead to a topic, and one house style throughout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/dos_files.h"
 #include "reference/data_files.h"
+#include "tests/text_matching.h"
 
 namespace {
 
@@ -153,6 +157,447 @@ TEST(BundledDataTest, LettersWithoutAListHaveNoFile) {
   for (const char* letter : {"q", "u", "v", "x", "z"}) {
     EXPECT_FALSE(readBundled(std::string("azarthro\\") + letter + "arthros").found) << letter;
   }
+}
+
+std::string topicPath(int n) {
+  return (n <= 28 ? "orders\\o" : "fa\\fa") + std::to_string(n);
+}
+
+// The body of a topic file (line 3 on) as one text, its lines joined by blanks.
+std::string bodyText(const DataFile& f) {
+  std::string text;
+  for (std::size_t i = 2; i < f.lines.size(); ++i) text += f.lines[i] + " ";
+  return text;
+}
+
+// What a reader sees of a topic: its title and its body.
+std::string shownText(const DataFile& f) {
+  return (f.lines.empty() ? std::string() : f.lines[0] + " ") + bodyText(f);
+}
+
+struct Topics {
+  std::vector<DataFile> files;  // index 0 is topic 1
+  std::vector<std::string> words;
+  std::vector<std::string> readings;  // the words, then the words without the asides
+  const DataFile& file(int n) const { return files[n - 1]; }
+};
+
+const Topics& bundledTopics() {
+  static const Topics topics = [] {
+    Topics t;
+    for (int n = 1; n <= 38; ++n) {
+      t.files.push_back(readBundled(topicPath(n)));
+      t.words.push_back(text_matching::wordsOf(shownText(t.files.back())));
+      t.readings.push_back(text_matching::readingOf(shownText(t.files.back())));
+    }
+    return t;
+  }();
+  return topics;
+}
+
+// How the index and the cross-references are read: inverted names, plurals, line breaks, whole
+// words only, and the forms a reference takes.
+TEST(BundledDataTest, NameMatchingReadsTheTextAsAReaderWould) {
+  using text_matching::names;
+  using text_matching::readingOf;
+  struct Case {
+    const char* text;
+    const char* entry;
+    bool named;
+  };
+  const Case cases[] = {
+      {"Fire ants build mounds", "Ant, fire", true},
+      {"the fire ant stings", "Fire ant", true},
+      {"a fire\nant on a lawn", "Ant, fire", true},
+      {"red fire beetles", "Ant, fire", false},
+      {"the plant louse", "Ant", false},
+      {"booklice and dustlice", "Booklouse", true},
+      {"one booklouse", "Booklice", true},
+      {"butterflies", "Butterfly", true},
+      {"the two cerci", "Cercus / Cerci", true},
+      {"a cercus", "Cerci", true},
+      {"white ants", "Ant, white (termite)", true},
+      {"termites", "Ant, white (termite)", false},
+      {"a praying mantis's legs", "Praying mantis", true},
+      {"the blacklegged tick", "Black-legged tick", false},
+      {"the black-legged tick", "Black-legged tick", true},
+      {"the antennae", "Antenna / Antennae", true},
+      {"a bare chrysalis", "Chrysalis", true},
+      {"The German, American, Oriental and brown-banded cockroaches", "American cockroach", true},
+      {"The German, American, Oriental and brown-banded cockroaches", "Cockroach, Oriental", true},
+      {"the house centipede and fire ant", "House ant", false},
+      {"the fire, ant and bee", "Fire ant", false},
+      {"keep them from the fire. Ants nest", "Fire ant", false},
+      {"the bird lice", "Bird louse", true},
+      {"a louse", "Lice", true},
+      {"water boatmen swim", "Water boatman", true},
+      {"the boatman", "Water boatman", false},
+      {"giant water bugs", "Water bug, giant", true},
+      {"a devil's darning needle", "Devil's darning needle", true},
+      {"the blacklegged (deer) tick", "Blacklegged tick", true},
+      {"the blacklegged (deer) tick", "Deer tick", true},
+      {"pedipalps [feelers] and legs", "Pedipalps", true},
+      {"the fire [burning] ant", "Ant, fire", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(names(readingOf(c.text), c.entry), c.named) << c.entry << " in \"" << c.text << "\"";
+  }
+
+  // The kinds a name belongs to, one of which a topic must name when the index sends the reader
+  // there.
+  const std::pair<const char*, std::vector<std::string>> kinds[] = {
+      {"Ant, fire", {"ant"}},
+      {"Army ant", {"ant"}},
+      {"Water bug, giant", {"bug"}},
+      {"Cicada killer (a wasp)", {"killer", "wasp"}},
+      {"Ant, white (termite)", {"ant", "termite"}},
+      {"Antenna / Antennae", {}},
+      {"Mite", {}},
+  };
+  for (const auto& [entry, kind] : kinds) EXPECT_EQ(text_matching::kindsOf(entry), kind) << entry;
+
+  struct RefCase {
+    const char* text;
+    std::vector<int> topics;
+  };
+  const RefCase refs[] = {
+      {"spiders (see 2), and", {2}},
+      {"centipedes and millipedes (see 4 and 5)", {4, 5}},
+      {"bites or stings (see 29 to 38).", {29, 38}},
+      {"lice (see 16, 17) are smaller", {16, 17}},
+      {"See also 29.", {29}},
+      {"See 34 for advice", {34}},
+      {"for first aid see 33.", {33}},
+      {"(see below)", {}},
+      {"oversee 12 men", {}},
+  };
+  for (const RefCase& r : refs) {
+    std::vector<int> got;
+    for (const auto& ref : text_matching::referencesIn(r.text))
+      got.insert(got.end(), ref.topics.begin(), ref.topics.end());
+    EXPECT_EQ(got, r.topics) << r.text;
+  }
+}
+
+// Every name in an index list is named, in one of its forms, by at least one of the texts that
+// its topic numbers open: a reader who looks a name up finds it where the index sends him. And no
+// number sends him to a text that says nothing of the thing: each text it opens names it or at
+// least its kind, the last word of its name or of a note saying what it is ("Bee, carpenter" may
+// open the first aid for bees, "Redback (a widow spider)" the one for widow spiders). `readings`
+// holds each topic's text as readingOf gives it, topic 1 first.
+std::vector<std::string> entriesNotNamed(const DataFile& index,
+                                         const std::vector<std::string>& readings) {
+  std::vector<std::string> problems;
+  for (std::size_t i = 0; i < index.lines.size(); ++i) {
+    std::string name;
+    std::size_t numbersAt = 0;
+    std::vector<int> numbers;
+    if (!parseIndexLine(index.lines[i], name, numbersAt, numbers)) continue;  // reported elsewhere
+    bool found = false;
+    std::string opened;
+    const std::vector<std::string> kinds = text_matching::kindsOf(name);
+    for (int n : numbers) {
+      if (n < 1 || n > static_cast<int>(readings.size())) continue;
+      opened += " " + std::to_string(n);
+      const std::string& words = readings[n - 1];
+      if (text_matching::names(words, name)) {
+        found = true;
+      } else if (std::none_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
+                   return text_matching::names(words, kind);
+                 })) {
+        std::string what = kinds.empty() ? "does not name it" : "names neither it";
+        for (const std::string& kind : kinds) what += " nor " + kind;
+        problems.push_back(at(index, i) + "\"" + name + "\" leads to topic " + std::to_string(n) +
+                           ", which " + what);
+      }
+    }
+    if (!found)
+      problems.push_back(at(index, i) + "\"" + name + "\" is not named in topic" + opened);
+  }
+  return problems;
+}
+
+// The faults the rule is there for, on a small index: a name sent to a text that never names it,
+// and a name found in one of its texts but also sent to another that says nothing of it.
+TEST(BundledDataTest, IndexEntriesSentWhereTheyAreNotNamedAreFound) {
+  std::vector<std::string> readings(38);
+  readings[0] = text_matching::readingOf("Proturans and diplurans live in soil.");
+  readings[5] = text_matching::readingOf("Insects have six legs.");
+  readings[27] = text_matching::readingOf("Carpenter bees nest alone. Gall wasps cause galls.");
+  readings[37] = text_matching::readingOf("FIRST AID: WASPS & BEES");
+  const DataFile index{"azarthro\\test",
+                       {"Bee, carpenter ........................................... 28, 38",
+                        "Dipluran ................................................. 1",
+                        "Gall ..................................................... 6, 28",
+                        "Proturan ................................................. 6",
+                        "Strepsiptera ............................................. 6",
+                        "Bee, mason ............................................... 28, 38",
+                        "Wasp, gall ............................................... 1, 28"},
+                       true};
+  const std::vector<std::string> expected = {
+      "azarthro\\test:3: \"Gall\" leads to topic 6, which does not name it",
+      "azarthro\\test:4: \"Proturan\" leads to topic 6, which does not name it",
+      "azarthro\\test:4: \"Proturan\" is not named in topic 6",
+      "azarthro\\test:5: \"Strepsiptera\" leads to topic 6, which does not name it",
+      "azarthro\\test:5: \"Strepsiptera\" is not named in topic 6",
+      "azarthro\\test:6: \"Bee, mason\" is not named in topic 28 38",
+      "azarthro\\test:7: \"Wasp, gall\" leads to topic 1, which names neither it nor wasp",
+  };
+  EXPECT_EQ(entriesNotNamed(index, readings), expected);
+}
+
+// The rule above over the bundled index and texts.
+TEST(BundledDataTest, EveryIndexNameIsNamedWhereItsNumbersLead) {
+  const Topics& topics = bundledTopics();
+  for (const char* letter = kIndexLetters; *letter; ++letter) {
+    const DataFile f = readBundled(std::string("azarthro\\") + *letter + "arthros");
+    for (const std::string& p : entriesNotNamed(f, topics.readings)) ADD_FAILURE() << p;
+  }
+}
+
+// Where a sentence pairs names with topics in order ("centipedes and millipedes (see 4 and 5)"),
+// the topics whose titles do not name their partner, as "name -> topic".
+std::vector<std::string> pairingSlips(const std::string& body,
+                                      const std::vector<std::string>& titleWords) {
+  static const std::regex paired(
+      R"(([A-Za-z]+) and ([A-Za-z]+)(?: [a-z]+)? \(see (\d+),? and (\d+)\))");
+  std::vector<std::string> slips;
+  for (auto m = std::sregex_iterator(body.begin(), body.end(), paired); m != std::sregex_iterator();
+       ++m) {
+    for (int k : {1, 2}) {
+      const int topic = std::stoi((*m)[k + 2]);
+      const std::string name = (*m)[k];
+      if (topic < 1 || topic > static_cast<int>(titleWords.size()) ||
+          !text_matching::names(titleWords[topic - 1], name))
+        slips.push_back(name + " -> " + std::to_string(topic));
+    }
+  }
+  return slips;
+}
+
+TEST(BundledDataTest, PairedReferencesFollowTheOrderOfTheNames) {
+  const std::vector<std::string> titles = {text_matching::wordsOf("CLASS CHILOPODA:  CENTIPEDES"),
+                                           text_matching::wordsOf("CLASS DIPLOPODA:  MILLIPEDES")};
+  struct Case {
+    const char* body;
+    std::vector<std::string> slips;
+  };
+  const Case cases[] = {
+      {"Centipedes and millipedes (see 1 and 2) are long.", {}},
+      {"Millipedes and centipedes (see 1 and 2) are long.", {"Millipedes -> 1", "centipedes -> 2"}},
+      {"Centipede and millipede bites (see 1, and 2).", {}},
+      {"centipedes and millipedes (see 1 and 3)", {"millipedes -> 3"}},
+      {"ants and centipedes (see 28) bite", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pairingSlips(c.body, titles), c.slips) << c.body;
+}
+
+// Every "see N" in a text sends the reader to a topic that exists, never to itself; names paired
+// with topics go to the topic whose title names them. Whether a topic says what its reference
+// promises is read by hand.
+TEST(BundledDataTest, CrossReferencesLeadToATopic) {
+  const Topics& topics = bundledTopics();
+  std::vector<std::string> titleWords;
+  for (int n = 1; n <= 38; ++n)
+    titleWords.push_back(text_matching::wordsOf(topics.file(n).lines.at(0)));
+  std::vector<std::string> problems;
+  int references = 0;
+  for (int n = 1; n <= 38; ++n) {
+    const std::string body = bodyText(topics.file(n));
+    for (const auto& ref : text_matching::referencesIn(body)) {
+      ++references;
+      for (int topic : ref.topics) {
+        if (topic < 1 || topic > 38 || topic == n) {
+          problems.push_back(topicPath(n) + ": \"" + ref.context + "\" leads to topic " +
+                             std::to_string(topic));
+        }
+      }
+    }
+    for (const std::string& slip : pairingSlips(body, titleWords))
+      problems.push_back(topicPath(n) + ": " + slip + ", whose title does not name it");
+  }
+  EXPECT_GT(references, 0);
+  for (const std::string& p : problems) ADD_FAILURE() << p;
+}
+
+// Spellings of the other side of the Atlantic: the texts use American spelling throughout.
+const std::set<std::string>& britishSpellings() {
+  static const std::set<std::string> words = {
+      "aeroplane",   "aluminium",    "anaemia",    "anaesthetic",  "analyse",     "apologise",
+      "armour",      "armoured",     "behaviour",  "behaviours",   "catalogue",   "centre",
+      "centres",     "colour",       "coloured",   "colourful",    "colours",     "defence",
+      "diarrhoea",   "favour",       "favourite",  "fertilise",    "fertilised",  "fibre",
+      "fibres",      "flavour",      "grey",       "greyish",      "harbour",     "honour",
+      "jewellery",   "labour",       "licence",    "litre",        "litres",      "metre",
+      "metres",      "minimise",     "mould",      "moulds",       "mouldy",      "moult",
+      "moulted",     "moulting",     "moults",     "neighbour",    "odour",       "odours",
+      "oesophagus",  "offence",      "organise",   "paediatric",   "paralyse",    "paralysed",
+      "plough",      "practise",     "programme",  "realise",      "recognise",   "recognised",
+      "recognising", "specialised",  "sterilise",  "sterilised",   "travelled",   "travelling",
+      "tyre",        "unfertilised", "whilst",     "woollen",      "humour",      "vigour",
+      "manoeuvre",   "haemorrhage",  "oedema",     "faeces",       "foetus",      "sceptical",
+      "kerb",        "storey",       "cheque",     "grey-brown",   "mollusc",     "molluscs",
+      "defences",    "offences",     "labelled",   "organisation", "colouration", "centred",
+      "millimetre",  "millimetres",  "centimetre", "centimetres",  "kilometre",   "kilometres",
+  };
+  return words;
+}
+
+// The parts of a text that make up the house style: headings set off by a blank line, one bullet
+// form ("- " at the margin), American spelling, and a metric figure beside every imperial one.
+TEST(BundledDataTest, TopicTextsKeepOneStyle) {
+  const Topics& topics = bundledTopics();
+  const std::regex imperial(
+      R"((\d[\d,]*(?: \d+/\d+)?|\d+/\d+|\ban?|\bhalf an?|\bseveral|\bone|\btwo|\bthree|\bfour|\bfive|\bsix|\bten|\btwelve|\bfew)\s+(?:square\s+)?(inch|inches|foot|feet|yard|yards|mile|miles|acre|acres|pound|pounds|ounce|ounces)\b)",
+      std::regex::icase);
+  const std::regex metric(
+      R"(^[^.;]{0,50}?\([^)]*\d[^)]*\b(mm|cm|m|km|kg|g|ha|hectares?|square meters?|meters?|kilometers?|grams?)\b)",
+      std::regex::icase);
+  std::vector<std::string> problems;
+  for (int n = 1; n <= 38; ++n) {
+    const DataFile& f = topics.file(n);
+    for (std::size_t i = 2; i < f.lines.size(); ++i) {
+      const std::string& line = f.lines[i];
+      // A heading: a line at the margin whose letters, up to any note in brackets, are capitals.
+      const std::string head = line.substr(0, line.find(" ("));
+      int letters = 0;
+      bool capitals = !line.empty() && std::isupper(static_cast<unsigned char>(line[0]));
+      for (unsigned char c : head) {
+        if (std::isalpha(c)) ++letters;
+        if (std::islower(c)) capitals = false;
+      }
+      if (capitals && letters >= 4 && i > 2 && !f.lines[i - 1].empty())
+        problems.push_back(at(f, i) + "no blank line before the heading " + line);
+      const std::size_t lead = line.find_first_not_of(' ');
+      if (lead != std::string::npos && lead > 0 && line.compare(lead, 2, "- ") == 0)
+        problems.push_back(at(f, i) + "indented bullet");
+      if (line.compare(0, 2, "* ") == 0 || line.compare(0, 2, "\x07 ") == 0)
+        problems.push_back(at(f, i) + "bullet other than \"- \"");
+      const std::string words = text_matching::wordsOf(line);
+      for (std::size_t w = 1; w < words.size();) {
+        const std::size_t end = words.find(' ', w);
+        const std::string word = words.substr(w, end - w);
+        if (britishSpellings().count(word))
+          problems.push_back(at(f, i) + "British spelling " + word);
+        w = end + 1;
+      }
+      if (text_matching::wordsOf(line).find(" per cent ") != std::string::npos)
+        problems.push_back(at(f, i) + "British spelling per cent");
+    }
+    const std::string text = bodyText(f);
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), imperial);
+         m != std::sregex_iterator(); ++m) {
+      const std::string after = text.substr(m->position() + m->length());
+      if (!std::regex_search(after, metric))
+        problems.push_back(topicPath(n) + ": \"" + m->str() + "\" without a metric figure");
+    }
+  }
+  for (const std::string& p : problems) ADD_FAILURE() << p;
+}
+
+// The last parts of animal names that are written now as one word, now as two ("antlion", "ant
+// lion"; "walkingstick", "walking stick").
+const std::vector<std::string> kNameEndings = {
+    "fly",   "flies", "bug",    "bugs",    "bee",     "bees", "lion",
+    "lions", "stick", "sticks", "jacket",  "jackets", "worm", "worms",
+    "louse", "lice",  "hopper", "hoppers", "fish",    "ant",  "ants"};
+
+// Names of one animal that differ by more than a blank: the form the texts use, and the one they
+// leave aside.
+struct NameVariant {
+  const char* use;
+  const char* instead;
+};
+const NameVariant kNameVariants[] = {
+    {"mantisfly", "mantidfly"},
+    {"fairyfly", "fairy wasp"},
+};
+
+// A text with every passage in double quotation marks blanked out: a name cited in quotes ("also
+// written \"walking sticks\"") is mentioned, not used.
+std::string withoutQuotes(std::string text) {
+  bool quoted = false;
+  for (char& c : text) {
+    if (c == '"') quoted = !quoted;
+    if (quoted || c == '"') c = ' ';
+  }
+  return text;
+}
+
+// Where a set of texts (from wordsOf, quotations left out) names one animal in two ways: a name
+// written as one word in one text and as two in another ("ant lion" beside "antlion"), or a form
+// set aside above. Each slip is reported with the label of the text that has it.
+std::set<std::string> nameSlips(const std::vector<std::string>& texts,
+                                const std::vector<std::string>& labels) {
+  std::set<std::string> vocabulary;
+  for (const std::string& words : texts) {
+    for (std::size_t w = 1; w < words.size();) {
+      const std::size_t end = words.find(' ', w);
+      vocabulary.insert(words.substr(w, end - w));
+      w = end + 1;
+    }
+  }
+  std::set<std::string> slips;
+  for (std::size_t n = 0; n < texts.size(); ++n) {
+    const std::string& words = texts[n];
+    std::string previous;
+    for (std::size_t w = 1; w < words.size();) {
+      const std::size_t end = words.find(' ', w);
+      const std::string word = words.substr(w, end - w);
+      const bool animal =
+          std::find(kNameEndings.begin(), kNameEndings.end(), word) != kNameEndings.end();
+      // "may fly" is a verb far more often than a misspelt mayfly.
+      if (animal && previous.size() >= 3 && previous != "may" && vocabulary.count(previous + word))
+        slips.insert(labels[n] + ": \"" + previous + " " + word + "\" beside \"" + previous + word +
+                     "\"");
+      previous = word;
+      w = end + 1;
+    }
+    for (const NameVariant& v : kNameVariants) {
+      if (text_matching::names(words, v.instead))
+        slips.insert(labels[n] + ": \"" + v.instead + "\" for \"" + v.use + "\"");
+    }
+  }
+  return slips;
+}
+
+TEST(BundledDataTest, NameSlipsAreFoundAcrossTexts) {
+  using text_matching::wordsOf;
+  struct Case {
+    std::vector<const char*> texts;
+    std::size_t slips;
+  };
+  const Case cases[] = {
+      {{"the antlion digs a pit", "an ant lion larva"}, 1},
+      {{"Bumble bees nest", "bumble bees and honey bees"}, 0},
+      {{"a bumblebee", "the bumble bee"}, 1},
+      {{"Mantisflies hunt", "mantidflies hunt"}, 1},
+      {{"a mantidfly"}, 1},
+      {{"smallest fairy wasps"}, 1},
+      {{"a mayfly", "adults may fly far"}, 0},
+      {{"the fire, ant and bee", "fireants"}, 0},
+      {{"Walkingsticks (also written \"walking sticks\")", "a walkingstick"}, 0},
+      {{"Walkingsticks (also written walking sticks)"}, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> texts, labels;
+    for (const char* t : c.texts) {
+      texts.push_back(wordsOf(withoutQuotes(t)));
+      labels.push_back(t);
+    }
+    EXPECT_EQ(nameSlips(texts, labels).size(), c.slips) << c.texts.front();
+  }
+}
+
+// One name for one animal throughout the texts; another spelling may be cited in quotes.
+TEST(BundledDataTest, TopicTextsSpellAnAnimalOneWay) {
+  const Topics& topics = bundledTopics();
+  std::vector<std::string> texts, labels;
+  for (int n = 1; n <= 38; ++n) {
+    texts.push_back(text_matching::wordsOf(withoutQuotes(shownText(topics.file(n)))));
+    labels.push_back(topicPath(n));
+  }
+  for (const std::string& p : nameSlips(texts, labels)) ADD_FAILURE() << p;
 }
 
 }  // namespace
