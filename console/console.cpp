@@ -161,7 +161,7 @@ void Console::PrintLine(std::string_view text) {
 }
 
 std::string Console::AskOnPromptLine(std::string_view prompt) {
-  SetTextWindow(kRows, kRows);
+  SetTextWindow(kPromptLine, kPromptLine);
   PrintText(kPromptMarker);
   return ReadLine(prompt);
 }

@@ -16,6 +16,8 @@
 namespace console {
 
 constexpr std::size_t kMaxLineLength = 255;
+// The bottom row, where AskOnPromptLine puts its prompt in a window of its own.
+constexpr int kPromptLine = kRows;
 
 class Console : private InputSink, private ScreenEffects {
  public:

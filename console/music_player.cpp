@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "console/ascii.h"
+
 namespace console {
 
 namespace {
@@ -18,16 +20,6 @@ constexpr int kLastNote = 84;
 
 // Thrown by the reading of a string at the command that breaks the rules.
 struct IllegalCommand {};
-
-bool isDigit(int c) {
-  return c >= '0' && c <= '9';
-}
-bool isLetter(int c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-int upper(int c) {
-  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
 
 // A duration in note units: a whole note at tempo T lasts 4 * 24000 / T units, and every dot adds
 // half of what the step before it added.

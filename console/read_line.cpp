@@ -1,6 +1,7 @@
 // ReadLine: one typed line with the editing keys, echoed on the screen as it changes.
 #include <algorithm>
 
+#include "console/ascii.h"
 #include "console/console.h"
 
 namespace console {
@@ -8,7 +9,7 @@ namespace console {
 namespace {
 
 bool isWordChar(std::uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  return isLetter(c) || isDigit(c);
 }
 
 // What a Ctrl-letter (or other control code typed as a character) does at a prompt.
@@ -134,7 +135,8 @@ class Console::LineEditor {
   std::size_t position() const { return pos_; }
   bool insertMode() const { return insert_; }
 
-  // Returns false when the key asks for the line to be accepted.
+  // What a key asks for: the line edited (Continue), accepted (ENTER), or the program ended by a
+  // break (Ctrl-C).
   enum class Outcome { Continue, Accept, Break };
   Outcome apply(Key key) {
     switch (actionOf(key)) {

@@ -118,9 +118,10 @@ void Screen::writeChar(std::uint8_t ch) {
 }
 
 void Screen::printText(std::string_view text) {
+  // The room left on the row. (A text of 256 characters or more, which counts as longer than any
+  // room, is already longer than a row's 80.)
   const int room = column_ > kColumns ? 0 : kColumns - column_ + 1;
-  const bool longer = text.size() >= 256 || static_cast<int>(text.size()) > room;
-  if (longer && column_ != 1) lineEnd();
+  if (static_cast<int>(text.size()) > room && column_ != 1) lineEnd();
   for (char c : text) writeChar(static_cast<std::uint8_t>(c));
 }
 

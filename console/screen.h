@@ -32,7 +32,6 @@ class ScreenEffects {
 class Screen {
  public:
   explicit Screen(ScreenEffects* effects = nullptr) : effects_(effects) {}
-  void setEffects(ScreenEffects* effects) { effects_ = effects; }
 
   // The console operations. Rows 1..25, columns 1..80 (the cursor column may be 81: column 80 of
   // its row has just been written and the cursor waits beyond the row end).

@@ -45,19 +45,17 @@ CoupletAnswer CoupletPrompt(App& app, bool firstCouplet) {
     con.PrintLine("5) Return to Start of Program");
   }
   for (;;) {
-    con.SetTextWindow(25, 25);
-    con.PrintText(console::kPromptMarker);
-    app.keyChoiceText = con.ReadLine("ENTER choice (number):  ");
-    con.SetTextWindow(4, 23);
+    app.keyChoiceText = con.AskOnPromptLine("ENTER choice (number):  ");
+    shell::UseTextWindow(con);
     const Judgement j = shell::judgeSingleDigit(app.keyChoiceText, firstCouplet ? "125" : "12345");
     if (j.verdict != Verdict::Accepted) continue;
     app.keyChoiceNumber = j.number;
     switch (j.number) {
       case 5:
-        con.SetTextWindow(1, 25);
+        shell::UseWholeScreen(con);
         return {0, ScreenId::MainMenu};
       case 4:
-        con.SetTextWindow(1, 25);
+        shell::UseWholeScreen(con);
         return {0, ScreenId::KeyStart};
       default:
         return {j.number, std::nullopt};
@@ -77,7 +75,7 @@ ScreenId KeyStart(App& app) {
   Console& con = app.console;
   shell::StartFrame(con, "IDENTIFICATION KEY FOR INSECTS ETC. (AS ADULTS)");
   shell::CloseFrame(con);
-  con.SetTextWindow(4, 23);
+  shell::UseTextWindow(con);
   app.couplet = 1;
   return ScreenId::Couplet;
 }
@@ -123,10 +121,8 @@ ScreenId OutcomeScreen(App& app) {
   con.PrintLine("29) Return to Start of ID Key.");
   con.PrintLine("30) Return to Start of Program");
   for (;;) {
-    con.SetTextWindow(25, 25);
-    con.PrintText(console::kPromptMarker);
-    app.choiceText = con.ReadLine("ENTER choice (number):  ");
-    con.SetTextWindow(1, 25);
+    app.choiceText = con.AskOnPromptLine("ENTER choice (number):  ");
+    shell::UseWholeScreen(con);
     const Judgement j = shell::judgeStandard(app.choiceText, 1, 28, {"29", "30"});
     if (j.verdict == Verdict::Extra)
       return j.extra == "29" ? ScreenId::KeyStart : ScreenId::MainMenu;

@@ -284,8 +284,8 @@ constexpr std::array<Couplet, kCouplets> kTable{{
             "   SUCKING LICE", 17),
      35},
     // K37: colour of wingless non-parasites
-    {37, goesOn({"1) Body whitish: white, cream or pale grey, often almost see-through."}, 38),
-     goesOn({"2) Body dark: brown, dark grey or black, not pale and not see-through."}, 39), 32},
+    {37, goesOn({"1) Body whitish: white, cream or pale gray, often almost see-through."}, 38),
+     goesOn({"2) Body dark: brown, dark gray or black, not pale and not see-through."}, 39), 32},
     // K38: pale wingless insects
     {38,
      endsAt({"1) Antennae [feelers] long and hair-like;",

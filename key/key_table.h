@@ -18,11 +18,6 @@ struct Lead {
   int next = 0;   // the couplet this lead goes on to (1 = K1 ... 42 = K42); 0 for a terminal lead
   int group = 0;  // for a terminal lead, the topic number of the group it names; 0 for none
 
-  int lineCount() const {
-    int n = 0;
-    for (std::string_view line : textLines) n += line.empty() ? 0 : 1;
-    return n;
-  }
   bool terminal() const { return next == 0; }
 };
 

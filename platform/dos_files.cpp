@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "console/ascii.h"
 #include "console/error_code.h"
 #include "platform/error_codes.h"
 
@@ -35,14 +36,10 @@ class FdStream : public shell::ByteStream {
   int fd_;
 };
 
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
+    if (console::lower(a[i]) != console::lower(b[i])) return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/music_player.h"
+#include "shell/frame.h"
 
 namespace reference {
 
@@ -39,7 +40,7 @@ void CricketSongs(shell::App& app) {
   console::Console& console = app.console;
   console::MusicStringPlayer& player = app.player;
 
-  console.SetTextWindow(1, 25);
+  shell::UseWholeScreen(console);
   console.ClearScreen();
   console.PrintLine("A BRIEF AUDIO PRESENTATION OF THREE SONGS OF CRICKETS...");
   console.PrintLine(console::kDoubleRule);

@@ -1,5 +1,6 @@
 #include "reference/menus.h"
 
+#include "console/ascii.h"
 #include "reference/viewer.h"
 #include "shell/choice.h"
 #include "shell/frame.h"
@@ -7,6 +8,7 @@
 namespace reference {
 
 using console::Console;
+using console::upper;
 using shell::App;
 using shell::Judgement;
 using shell::ScreenId;
@@ -56,14 +58,6 @@ const std::array<std::string_view, 10> kFirstAidLabels = {
     "38) Wasps & Bees",
 };
 
-namespace {
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
-
 bool letterHasNoList(char letter) {
   const char u = upper(letter);
   return u == 'Q' || u == 'U' || u == 'V' || u == 'X' || u == 'Z';
@@ -92,7 +86,7 @@ ScreenId GroupsMenu(App& app) {
     if (j.verdict == Verdict::Empty) {
       if (secondPage) continue;
       // Page 2: the rest of the groups scroll in at the bottom of rows 4 to 20.
-      con.SetTextWindow(4, 20);
+      con.SetTextWindow(shell::kTextTop, 20);
       con.MoveCursor(20, 1);
       for (int n = 15; n <= 28; ++n) con.PrintLine(kGroupLabels[n - 1]);
       secondPage = true;
@@ -157,12 +151,12 @@ ScreenId LetterScreen(App& app) {
                              std::string(1, upper(letter)) + console::kQuoteChar);
   shell::CloseFrame(con);
   if (!letterHasNoList(letter)) {
-    con.SetTextWindow(4, 23);
+    shell::UseTextWindow(con);
     return ScreenId::ViewerOpenStep;
   }
-  con.MoveCursor(4, 1);
+  con.MoveCursor(shell::kTextTop, 1);
   con.PrintLine("No such arthropods in this data base.");
-  con.MoveCursor(25, 1);
+  con.MoveCursor(console::kPromptLine, 1);
   return NoDataPrompt(app);
 }
 
@@ -170,7 +164,7 @@ ScreenId NoDataPrompt(App& app) {
   Console& con = app.console;
   for (;;) {
     app.choiceText = con.AskOnPromptLine("ENTER (0) to return to program or (#) for arthropod:  ");
-    con.SetTextWindow(1, 25);
+    shell::UseWholeScreen(con);
     const Judgement j = shell::judgeStandard(app.choiceText, 1, 38, {"0"});
     if (j.verdict == Verdict::Extra) return ScreenId::IndexMenu;
     if (j.verdict != Verdict::Accepted) continue;

@@ -28,7 +28,7 @@ class Showing {
   explicit Showing(App& app) : app_(app), con_(app.console) {}
 
   ScreenId fromStart() {
-    con_.SetTextWindow(1, 25);
+    shell::UseWholeScreen(con_);
     con_.ClearScreen();
     return fromOpenStep();
   }
@@ -58,23 +58,30 @@ class Showing {
     return end;
   }
 
-  void close() { reader_.reset(); }
+  // Closes the file and gives the whole screen back as the window.
+  void close() {
+    reader_.reset();
+    shell::UseWholeScreen(con_);
+  }
+  // The same, with the cursor on the bottom row, where the next prompt writes.
+  void closeAtPromptLine() {
+    close();
+    con_.MoveCursor(console::kPromptLine, 1);
+  }
 
   void header() {
     con_.PrintLine(readLine());  // the title line, on row 1
     readLine();                  // line 2 is not shown
     con_.PrintLine(console::kDoubleRule);
     shell::CloseFrame(con_);
-    con_.SetTextWindow(4, 23);
+    shell::UseTextWindow(con_);
   }
 
   ScreenId bodyLoop() {
     for (;;) {
       do {
         if (atEnd()) {
-          close();
-          con_.SetTextWindow(1, 25);
-          con_.MoveCursor(25, 1);
+          closeAtPromptLine();
           return endPrompt();
         }
         con_.PrintLine(readLine());
@@ -85,18 +92,15 @@ class Showing {
       app_.choiceText = con_.AskOnPromptLine(
           "ENTER (0) for program or (#) for arthropod, or Press ENTER to continue:  ");
       if (app_.choiceText == "0") {
-        close();
-        con_.SetTextWindow(1, 25);
-        con_.MoveCursor(25, 1);
+        closeAtPromptLine();
         return ScreenId::MainMenu;
       }
       if (app_.choiceText.empty()) {
-        con_.SetTextWindow(4, 23);
-        con_.MoveCursor(23, 1);
+        shell::UseTextWindow(con_);
+        con_.MoveCursor(shell::kTextBottom, 1);
         continue;
       }
       close();
-      con_.SetTextWindow(1, 25);
       if (auto next = topicJump()) return *next;
       return endPrompt();
     }
@@ -106,7 +110,7 @@ class Showing {
     for (;;) {
       do {
         app_.choiceText = con_.AskOnPromptLine("ENTER (0) for program or (#) for arthropod:  ");
-        con_.SetTextWindow(1, 25);
+        shell::UseWholeScreen(con_);
       } while (app_.choiceText.empty());
       if (auto next = topicJump()) return *next;
     }

@@ -3,13 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "console/ascii.h"
+
 namespace shell {
 
-namespace {
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-}  // namespace
+using console::isDigit;
 
 std::optional<std::int16_t> answerValue(std::string_view text) {
   // Gather the numeral: sign, digits, one decimal point, an exponent letter with its sign and

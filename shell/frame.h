@@ -1,5 +1,5 @@
-// The frame that most screens share: a title on row 1 with the double rule under it, and the
-// double rule on row 24 above the prompt line.
+// The frame that most screens share: a title on row 1 with the double rule under it, the text
+// window from row 4 to row 23, the double rule on row 24, and the prompt line under it.
 #pragma once
 
 #include <string_view>
@@ -8,9 +8,23 @@
 
 namespace shell {
 
+constexpr int kTextTop = 4;  // the first row of the text window, under the title, rule and gap
+constexpr int kTextBottom = 23;
+constexpr int kBottomRuleRow = 24;
+
+// The whole screen as the window: for clearing it, and for what is placed by row and column.
+inline void UseWholeScreen(console::Console& con) {
+  con.SetTextWindow(1, console::kRows);
+}
+
+// The text window between the two rules, where a page of text scrolls.
+inline void UseTextWindow(console::Console& con) {
+  con.SetTextWindow(kTextTop, kTextBottom);
+}
+
 // Sets the whole screen as the window, clears it, and writes the title and the rule under it.
 inline void StartFrame(console::Console& con, std::string_view title) {
-  con.SetTextWindow(1, 25);
+  UseWholeScreen(con);
   con.ClearScreen();
   con.PrintLine(title);
   con.PrintLine(console::kDoubleRule);
@@ -18,7 +32,7 @@ inline void StartFrame(console::Console& con, std::string_view title) {
 
 // The double rule on row 24.
 inline void CloseFrame(console::Console& con) {
-  con.MoveCursor(24, 1);
+  con.MoveCursor(kBottomRuleRow, 1);
   con.PrintLine(console::kDoubleRule);
 }
 

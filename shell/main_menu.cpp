@@ -7,7 +7,7 @@ namespace shell {
 
 ScreenId MainMenu(App& app) {
   console::Console& con = app.console;
-  con.SetTextWindow(1, 25);
+  UseWholeScreen(con);
   con.ClearScreen();
   con.MoveCursor(1, 1);
   con.PrintLine("MORVANTELIC INSECTS");
@@ -25,7 +25,7 @@ ScreenId MainMenu(App& app) {
   CloseFrame(con);
   for (;;) {
     app.choiceText = con.AskOnPromptLine("ENTER choice (number):  ");
-    con.SetTextWindow(1, 25);
+    UseWholeScreen(con);
     const Judgement j = judgeSingleDigit(app.choiceText, "12345");
     if (j.verdict != Verdict::Accepted) continue;
     app.choiceNumber = j.number;

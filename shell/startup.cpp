@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/frame.h"
+
 namespace shell {
 
 using console::Console;
@@ -11,18 +13,13 @@ namespace {
 constexpr std::string_view kNotice =
     "Copyright (C) 1991 by Zuzuded and Vevod.  All rights reserved.";
 static_assert(kNotice.size() == 62, "the notice fills columns 10 to 71");
-}  // namespace
-
-const char* const kOwnershipNotice = kNotice.data();
-
-namespace {
 std::string chars(int count, unsigned char c) {
   return std::string(count, static_cast<char>(c));
 }
 }  // namespace
 
 void MakerScreen(Console& con) {
-  con.SetTextWindow(1, 25);
+  UseWholeScreen(con);
   con.ClearScreen();
   for (int row = 1; row <= 25; ++row) con.PrintText(chars(80, 177));
   for (int row = 9; row <= 15; ++row) {
@@ -84,7 +81,7 @@ void TimedWait(Console& con) {
 
 ScreenId TitleScreen(App& app) {
   Console& con = app.console;
-  con.SetTextWindow(1, 25);
+  UseWholeScreen(con);
   con.ClearScreen();
   const std::string quote = console::kQuoteChar;
   const std::string bar = chars(25, 205);
@@ -115,7 +112,7 @@ ScreenId TitleScreen(App& app) {
   con.PrintLine(chars(1, 188));
 
   con.MoveCursor(12, 10);
-  con.PrintLine(kOwnershipNotice);
+  con.PrintLine(kNotice);
 
   auto boxRow = [&](int row, unsigned char left, std::initializer_list<std::string> inner,
                     unsigned char right) {

@@ -15,7 +15,4 @@ int roundedSeconds(std::chrono::microseconds timeOfDay);
 // Draws the title screen and waits for ENTER; returns the main menu.
 ScreenId TitleScreen(App& app);
 
-// The ownership notice on row 12 of the title screen: exactly 62 characters.
-extern const char* const kOwnershipNotice;
-
 }  // namespace shell

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "tests/program_harness.h"
 
 namespace {
@@ -61,16 +65,66 @@ TEST(ErrorTrapTest, TheRetrySucceedsOnceTheCauseIsRemoved) {
   }
 }
 
-TEST(ErrorTrapTest, ADriveNotReadyAsksAfterAnEmptyLine) {
-  ProgramHarness h;
-  h.addFile("orders\\o5", topicFile("GROUP FIVE", 1));
-  h.files.openFaults["orders\\o5"] = {71, 1};
-  h.app.filePath = "orders\\o5";
-  h.run(ScreenId::ViewerStart);
-  EXPECT_EQ(h.row(1), "");
-  EXPECT_EQ(h.row(2), "CHECK disk/drive, and then Press ENTER to resume:");
-  h.host.line("");
-  h.run(ScreenId::ViewerStart);
+// The whole screen of each recovery prompt as it waits with "xyz" typed, and after ENTER, when
+// the group's file opens at the second attempt.
+TEST(ErrorTrapTest, EveryRecoveryPromptCellByCell) {
+  using Rows = std::map<int, std::string>;  // the rows that are not blank
+  const std::string rule = console::kDoubleRule;
+  const std::string endPrompt = "\x02 ENTER (0) for program or (#) for arthropod:";
+  const Rows shownAfterAClear = {
+      {1, "GROUP FIVE"}, {2, rule}, {4, "line 1"}, {24, rule}, {25, endPrompt}};
+  const std::string printer = "CHECK printer/paper, and then Press ENTER to resume:  xyz";
+  struct Case {
+    int code;
+    Rows waiting;
+    int cursorColumn;  // on the prompt's row, after "xyz"
+    Rows after;
+  } cases[] = {
+      {53, {{1, kInsert + "  xyz"}}, 57, shownAfterAClear},
+      {71, {{2, "CHECK disk/drive, and then Press ENTER to resume:  xyz"}}, 55, shownAfterAClear},
+      // No clearing: the retried opening goes on under the prompt, and the first body line is
+      // then written over the title's rule, at the top of the text window.
+      {27,
+       {{2, printer}},
+       58,
+       {{2, printer},
+        {3, "GROUP FIVE"},
+        {4, "line 1" + rule.substr(6)},
+        {24, rule},
+        {25, endPrompt}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ProgramHarness h;
+    h.addFile("orders\\o5", topicFile("GROUP FIVE", 1));
+    h.files.openFaults["orders\\o5"] = {c.code, 1};
+    h.app.filePath = "orders\\o5";
+    h.host.type("xyz");
+    std::vector<std::string> waiting;
+    int waitingRow = 0, waitingColumn = 0;
+    h.host.onIdleWait = [&] {
+      if (!waiting.empty()) throw testing_support::FakeHost::OutOfInput{};
+      for (int r = 1; r <= 25; ++r) waiting.push_back(h.con.screen().rowText(r));
+      waitingRow = h.con.screen().cursorRow();
+      waitingColumn = h.con.screen().cursorColumn();
+      h.host.press(testing_support::enter());
+    };
+    h.run(ScreenId::ViewerStart);
+    ASSERT_EQ(waiting.size(), 25u);
+    for (int r = 1; r <= 25; ++r) {
+      const auto w = c.waiting.find(r);
+      const auto a = c.after.find(r);
+      const std::string blank(80, ' ');
+      auto padded = [](std::string text) { return text.append(80 - text.size(), ' '); };
+      EXPECT_EQ(waiting[r - 1], w == c.waiting.end() ? blank : padded(w->second)) << "row " << r;
+      EXPECT_EQ(h.con.screen().rowText(r), a == c.after.end() ? blank : padded(a->second))
+          << "row " << r << " after ENTER";
+    }
+    EXPECT_EQ(waitingRow, c.waiting.begin()->first);
+    EXPECT_EQ(waitingColumn, c.cursorColumn);
+    EXPECT_EQ(h.files.opened.size(), 2u);
+    EXPECT_FALSE(h.trap.handling());
+  }
 }
 
 TEST(ErrorTrapTest, AMissingIndexListAsksUnderTheHeadingAndRetriesOnlyTheOpening) {

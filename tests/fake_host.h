@@ -44,6 +44,9 @@ inline Input pauseKey() {
 inline Input printerKey() {
   return Input{Input::Type::PrinterToggle, {}};
 }
+inline Input hangUp() {
+  return Input{Input::Type::HangUp, {}};
+}
 inline Input enter() {
   return ch('\r');
 }
@@ -70,16 +73,19 @@ class FakeHost : public console::Host {
   bool typeAhead = false;
   // Called at every wait that gets no key; a test can advance a simulated sound clock here.
   std::function<void()> onIdleWait;
+  // Called at the start of every wait for input, deep inside the screen that waits.
+  std::function<void()> onEveryWait;
   // What to do when the program waits with nothing left to type: by default end the run.
   bool endWhenIdle = true;
 
-  void present(const console::Screen&, console::CursorShape) override {}
+  void present(const console::Screen&, console::CursorShape shape) override { cursor = shape; }
   void beep() override { ++beeps; }
   void pollInput(console::InputSink& sink) override {
     if (typeAhead) deliverAll(sink);
   }
   void waitInput(console::InputSink& sink,
                  std::optional<std::chrono::microseconds> timeout) override {
+    if (onEveryWait) onEveryWait();
     if (woken_) {
       woken_ = false;
       return;
@@ -113,6 +119,7 @@ class FakeHost : public console::Host {
   struct OutOfInput {};
 
   std::chrono::microseconds now{0};
+  console::CursorShape cursor = console::CursorShape::Hidden;  // as last presented
   int beeps = 0;
   std::string printed;
   int printerFailures = 0;

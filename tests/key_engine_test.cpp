@@ -185,24 +185,29 @@ TEST(KeyEngineTest, AnswersThatLeaveTheKey) {
 }
 
 // Every exit by 4 or 5 returns to the state loop: thousands of them leave the stack and the heap
-// where they were.
+// where they were. The stack is measured where the screens wait for a key, deep inside them: a
+// screen that called the next one instead of returning it would wait deeper at every round.
 TEST(KeyEngineTest, ThousandsOfExitsLeaveNoTrace) {
   ProgramHarness h;
   h.host.typeAhead = false;
   for (int i = 0; i < 3000; ++i) h.host.line("1").line(i % 2 ? "4" : "5");
-  h.entered.reserve(20000);
   std::size_t heapAfterFirstRounds = 0;
   int rounds = 0;
-  const char* stackAtStart = nullptr;
-  const char* deepestSeen = nullptr;
-  h.host.onIdleWait = nullptr;
-  // Run screen by screen, watching the depth of the stack at every screen's entry.
+  // The lowest and highest address of a local at a wait: their distance is how far apart the
+  // shallowest and the deepest waits lie, whichever way the stack grows.
+  std::uintptr_t low = UINTPTR_MAX, high = 0;
+  std::uintptr_t spreadInFirstRounds = 0;
+  int waits = 0;
+  h.host.onEveryWait = [&] {
+    char marker;
+    const auto here = reinterpret_cast<std::uintptr_t>(&marker);
+    low = std::min(low, here);
+    high = std::max(high, here);
+    if (++waits <= 400) spreadInFirstRounds = high - low;  // the first 200 rounds
+  };
   shell::ScreenId screen = ScreenId::KeyStart;
   try {
     for (;;) {
-      char marker;
-      if (!stackAtStart) stackAtStart = &marker;
-      if (!deepestSeen || &marker < deepestSeen) deepestSeen = &marker;
       if (screen == ScreenId::MainMenu || screen == ScreenId::KeyStart) {
         if (++rounds == 200) heapAfterFirstRounds = mallinfo2().uordblks;
         screen = ScreenId::KeyStart;  // from the main menu, straight back into the key
@@ -211,8 +216,9 @@ TEST(KeyEngineTest, ThousandsOfExitsLeaveNoTrace) {
     }
   } catch (const testing_support::FakeHost::OutOfInput&) {
   }
-  EXPECT_GT(rounds, 3000);  // one round per exit, and the first entry
-  EXPECT_EQ(deepestSeen, stackAtStart);
+  EXPECT_GT(rounds, 3000);             // one round per exit, and the first entry
+  ASSERT_GT(waits, 6000);  // two answers a round
+  EXPECT_EQ(high - low, spreadInFirstRounds);
   EXPECT_LE(mallinfo2().uordblks, heapAfterFirstRounds + 4096);
   EXPECT_EQ(h.row(4), firstLineOf(1));  // the key still behaves as at its first use
 }

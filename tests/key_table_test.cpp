@@ -19,6 +19,13 @@ using key::Couplet;
 using key::kCouplets;
 using key::Lead;
 
+// The text lines a lead uses: its first lines, up to the first empty one.
+int lineCount(const Lead& lead) {
+  int n = 0;
+  for (std::string_view line : lead.textLines) n += line.empty() ? 0 : 1;
+  return n;
+}
+
 const Lead& leadOf(const Couplet& c, int n) {
   return n == 1 ? c.lead1 : c.lead2;
 }
@@ -113,7 +120,7 @@ TEST(KeyTable, LeadsHaveTheirLineCountsPrefixesAndWidths) {
     for (int n : {1, 2}) {
       const Lead& lead = leadOf(c, n);
       const int count = kLines[c.id - 1][n - 1];
-      EXPECT_EQ(lead.lineCount(), count) << where(c, n);
+      EXPECT_EQ(lineCount(lead), count) << where(c, n);
       for (int i = 0; i < 3; ++i) {
         std::string_view line = lead.textLines[static_cast<std::size_t>(i)];
         if (i >= count) {
@@ -141,7 +148,7 @@ TEST(KeyTable, LeadsHaveTheirLineCountsPrefixesAndWidths) {
 }
 
 TEST(KeyTable, EveryCoupletScreenFitsFifteenRows) {
-  auto rows = [](const Lead& lead) { return lead.lineCount() + (lead.labelLine.empty() ? 0 : 1); };
+  auto rows = [](const Lead& lead) { return lineCount(lead) + (lead.labelLine.empty() ? 0 : 1); };
   constexpr int kBlankBetweenLeads = 1, kPromptBlock = 6;  // empty, rule, empty, answers 3 to 5
   for (const Couplet& c : key::keyTable()) {
     const int used = rows(c.lead1) + kBlankBetweenLeads + rows(c.lead2) + kPromptBlock;
@@ -169,7 +176,7 @@ TEST(KeyTable, QuotationMarksStandOnlyWhereListed) {
   for (const Couplet& c : key::keyTable()) {
     for (int n : {1, 2}) {
       const Lead& lead = leadOf(c, n);
-      for (int i = 1; i <= lead.lineCount(); ++i) {
+      for (int i = 1; i <= lineCount(lead); ++i) {
         std::string_view line = lead.textLines[static_cast<std::size_t>(i - 1)];
         const auto quotes = std::count(line.begin(), line.end(), '"');
         auto it = expected.find({c.id, n, i});

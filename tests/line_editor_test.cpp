@@ -11,6 +11,7 @@
 namespace {
 
 using console::Console;
+using console::CursorShape;
 using console::KeyKind;
 using testing_support::ch;
 using testing_support::ctrl;
@@ -33,9 +34,10 @@ std::vector<Input> operator+(std::vector<Input> a, Input b) {
 }
 
 struct Typed {
-  std::string line;   // what ReadLine returned after the keys and ENTER
-  std::string row25;  // row 25 before ENTER
-  int cursorColumn;   // before ENTER
+  std::string line;             // what ReadLine returned after the keys and ENTER
+  std::string row25;            // row 25 before ENTER
+  int cursorColumn;             // before ENTER
+  console::CursorShape cursor;  // the shape shown while waiting for ENTER
 };
 
 Typed typeAtPrompt(const std::vector<Input>& keys) {
@@ -51,6 +53,7 @@ Typed typeAtPrompt(const std::vector<Input>& keys) {
     }
     result.row25 = con.screen().rowText(25);
     result.cursorColumn = con.screen().cursorColumn();
+    result.cursor = host.cursor;
   }
   FakeHost host;
   Console con(host);
@@ -74,12 +77,14 @@ TEST(LineEditorTest, KeyScripts) {
     const char* name;
     std::vector<Input> keys;
     std::string line;
-    int column;  // of the cursor before ENTER
+    int column;           // of the cursor before ENTER
+    bool insert = false;  // insert mode on before ENTER: the half-block cursor
   } cases[] = {
       {"plain typing", text("12"), "12", 29},
       {"overwrite after Left", text("123") + key(KeyKind::Left) + key(KeyKind::Left) + ch('x'),
        "1x3", 29},
-      {"insert mode", text("13") + key(KeyKind::Left) + key(KeyKind::Insert) + ch('2'), "123", 29},
+      {"insert mode", text("13") + key(KeyKind::Left) + key(KeyKind::Insert) + ch('2'), "123", 29,
+       true},
       {"insert ends on a move",
        text("13") + key(KeyKind::Left) + key(KeyKind::Insert) + key(KeyKind::Left) + ch('x'), "x3",
        28},
@@ -106,6 +111,7 @@ TEST(LineEditorTest, KeyScripts) {
        "one Two3 four", 32},
       {"word right", text("one two") + key(KeyKind::Home) + key(KeyKind::CtrlRight) + ch('W'),
        "one Wwo", 32},
+      {"digits belong to words", text("ab 12") + key(KeyKind::CtrlLeft) + ch('X'), "ab X2", 31},
       {"Ctrl-B and Ctrl-F move by words",
        text("ab-cd") + ctrl('B') + ch('X') + ctrl('B') + ctrl('F') + ch('Y'), "ab-XdY", 33},
       {"beeping and silent keys change nothing",
@@ -114,13 +120,50 @@ TEST(LineEditorTest, KeyScripts) {
        "7", 28},
       {"Ctrl-letters that type their glyph", std::vector<Input>{ctrl('A'), ctrl('Z')}, "\x01\x1A",
        29},
-      {"Ctrl-R toggles insert", text("ac") + key(KeyKind::Left) + ctrl('R') + ch('b'), "abc", 29},
+      {"Ctrl-R toggles insert", text("ac") + key(KeyKind::Left) + ctrl('R') + ch('b'), "abc", 29,
+       true},
+      {"Insert twice is overwrite again",
+       text("ac") + key(KeyKind::Left) + key(KeyKind::Insert) + ctrl('R') + ch('b'), "ab", 29},
   };
   for (const Case& c : cases) {
     const Typed typed = typeAtPrompt(c.keys);
     EXPECT_EQ(typed.line, c.line) << c.name;
     EXPECT_EQ(typed.row25, row25(c.line)) << c.name;
     EXPECT_EQ(typed.cursorColumn, c.column) << c.name;
+    EXPECT_EQ(typed.cursor, c.insert ? CursorShape::HalfBlock : CursorShape::Underline) << c.name;
+  }
+}
+
+// Insert mode, shown by the half-block cursor, lasts until a key that moves the edit position or
+// erases; typing, deleting and tabbing keep it.
+TEST(LineEditorTest, InsertModeEndsOnAMoveOrAnErase) {
+  const std::pair<Input, bool> cases[] = {
+      {key(KeyKind::Left), false},
+      {key(KeyKind::Right), false},
+      {key(KeyKind::CtrlLeft), false},
+      {key(KeyKind::CtrlRight), false},
+      {key(KeyKind::Home), false},
+      {key(KeyKind::End), false},
+      {ctrl('K'), false},
+      {ctrl('N'), false},
+      {ctrl('B'), false},
+      {ctrl('F'), false},
+      {key(KeyKind::Escape), false},
+      {ctrl('U'), false},
+      {key(KeyKind::CtrlEnd), false},
+      {ctrl('E'), false},
+      {key(KeyKind::Backspace), true},
+      {key(KeyKind::Delete), true},
+      {ch('\t'), true},
+      {ch('z'), true},
+      {key(KeyKind::Unusable), true},
+      {ctrl('T'), true},
+  };
+  for (const auto& [k, stillInserting] : cases) {
+    const Typed typed = typeAtPrompt(text("abc") + key(KeyKind::Left) + key(KeyKind::Insert) + k);
+    EXPECT_EQ(typed.cursor, stillInserting ? CursorShape::HalfBlock : CursorShape::Underline)
+        << testing::PrintToString(static_cast<int>(k.key.kind)) << " code "
+        << static_cast<int>(k.key.code);
   }
 }
 
@@ -180,6 +223,40 @@ TEST(LineEditorTest, BreakKeyEndsAtTheNextCheckWithTheBufferEmptied) {
   EXPECT_EQ(con.keysBuffered(), 0u);
 }
 
+// The terminal gone (a hang-up): the program ends with status 0 at once, with nothing written,
+// at a prompt, with keys still buffered, and during a pause.
+TEST(LineEditorTest, AHangUpEndsTheProgramQuietly) {
+  using testing_support::hangUp;
+  using testing_support::pauseKey;
+  const std::vector<Input> cases[] = {
+      text("12") + hangUp(),
+      text("12") + hangUp() + ch('3') + enter(),
+      text("12") + pauseKey() + hangUp(),
+  };
+  for (const auto& keys : cases) {
+    FakeHost host;
+    Console con(host);
+    for (const Input& k : keys) host.press(k);
+    try {
+      con.AskOnPromptLine(kPrompt);
+      ADD_FAILURE() << "the line was accepted after the hang-up";
+    } catch (const console::ProgramExit& exit) {
+      EXPECT_EQ(exit.status, 0);
+    } catch (const FakeHost::OutOfInput&) {
+      ADD_FAILURE() << "the program went on waiting after the hang-up";
+    }
+    EXPECT_EQ(con.screen().rowText(25), row25("12"));
+    EXPECT_EQ(host.beeps, 0);
+  }
+  // Delivered while the program is busy, the hang-up ends it at the next step.
+  FakeHost host;
+  host.typeAhead = true;
+  Console con(host);
+  host.press(hangUp());
+  EXPECT_THROW(con.PrintText("x"), console::ProgramExit);
+  EXPECT_EQ(con.screen().cell(1, 1).ch, ' ');
+}
+
 TEST(LineEditorTest, KeysTypedAheadAreReadInOrderByTheNextPrompts) {
   FakeHost host;
   host.typeAhead = true;
@@ -187,6 +264,21 @@ TEST(LineEditorTest, KeysTypedAheadAreReadInOrderByTheNextPrompts) {
   host.line("1").line("22");
   EXPECT_EQ(con.AskOnPromptLine(kPrompt), "1");
   EXPECT_EQ(con.AskOnPromptLine(kPrompt), "22");
+}
+
+// Keys typed ahead while the program is busy fill the keyboard buffer; beyond its 4096 keys each
+// one is dropped with a beep, and the first 4096 are read in order.
+TEST(LineEditorTest, AFullKeyboardBufferDropsFurtherKeysWithABeep) {
+  FakeHost host;
+  host.typeAhead = true;
+  Console con(host);
+  host.type(std::string(4095, '1') + "23" + std::string(3, '4')).press(enter());
+  con.check();
+  EXPECT_EQ(con.keysBuffered(), 4096u);
+  EXPECT_EQ(host.beeps, 5);  // "3", the three "4"s and ENTER
+  host.typeAhead = false;    // ENTER comes once the prompt has read the buffer empty
+  host.press(enter());
+  EXPECT_EQ(con.AskOnPromptLine(kPrompt), std::string(255, '1'));  // the line holds 255
 }
 
 TEST(LineEditorTest, CtrlCTypedAheadActsAtTheNextPrompt) {

@@ -36,6 +36,36 @@ TEST(ScreenTest, RuleOnRow24StaysAndOnRow25ScrollsTheWholeScreen) {
   EXPECT_EQ(s.cursorRow(), 25);
 }
 
+// A line end moves the cursor down a row, or scrolls the window when the cursor stands on the
+// window's bottom row or on row 25 below a window that ends higher (where the prompts are).
+TEST(ScreenTest, ALineEndScrollsFromTheWindowsBottomRowAndFromRow25) {
+  struct Case {
+    int top, bottom, row;
+    bool scrolls;
+    int rowAfter;
+  } cases[] = {
+      {4, 23, 10, false, 11}, {4, 23, 23, true, 23},  {4, 23, 24, false, 25},
+      {4, 23, 25, true, 23},  {4, 20, 25, true, 20},  {1, 25, 25, true, 25},
+      {25, 25, 25, true, 25}, {1, 25, 24, false, 25}, {1, 24, 25, true, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "window " << c.top << "-" << c.bottom << ", row " << c.row);
+    Screen s;
+    markRows(s);
+    s.setTextWindow(c.top, c.bottom);
+    s.moveCursor(c.row, 2);
+    s.printText("\r");
+    EXPECT_EQ(s.cursorRow(), c.rowAfter);
+    EXPECT_EQ(s.cursorColumn(), 1);
+    EXPECT_EQ(s.scrollCount(), c.scrolls ? 1u : 0u);
+    for (int r = 1; r <= 25; ++r) {
+      const bool inWindow = r >= c.top && r <= c.bottom;
+      const int shown = !c.scrolls || !inWindow ? r : r == c.bottom ? 0 : r + 1;
+      EXPECT_EQ(s.cell(r, 1).ch, shown ? 'A' + shown - 1 : ' ') << "row " << r;
+    }
+  }
+}
+
 TEST(ScreenTest, TwentyFiveFullRowsFillTheScreenWithoutScrolling) {
   Screen s;
   for (int i = 0; i < 25; ++i) s.printText(repeat(80, static_cast<char>('a' + i)));
@@ -62,18 +92,13 @@ TEST(ScreenTest, TextThatDoesNotFitStartsOnTheNextRow) {
   }
 }
 
-TEST(ScreenTest, LongTextWrapsFromColumnOneAndLongerThan255AlwaysStartsAFreshRow) {
+TEST(ScreenTest, LongTextWrapsFromColumnOne) {
   Screen s;
   s.printText(repeat(100, 'y'));
   EXPECT_EQ(s.rowText(1), repeat(80, 'y'));
   EXPECT_EQ(s.rowText(2).substr(0, 21), repeat(20, 'y') + " ");
   EXPECT_EQ(s.cursorRow(), 2);
   EXPECT_EQ(s.cursorColumn(), 21);
-
-  Screen t;
-  t.printText("ab");
-  t.printText(repeat(256, 'z'));  // counts as longer than any room
-  EXPECT_EQ(t.cell(2, 1).ch, 'z');
 }
 
 TEST(ScreenTest, WindowRows4To20ScrollsOnlyItsOwnRows) {

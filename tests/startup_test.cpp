@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "console/console.h"
 #include "tests/fake_host.h"
+#include "tests/program_harness.h"
 
 namespace {
 
@@ -38,6 +43,62 @@ TEST(StartupTest, MakerScreenCellByCell) {
     }
   }
   EXPECT_EQ(s.scrollCount(), 0u);  // the fill of row 25 does not scroll the screen
+}
+
+// The title screen over whatever the screen held, while it waits with "abc" typed.
+TEST(StartupTest, TitleScreenCellByCellAndENTERLeadsToTheMainMenu) {
+  testing_support::ProgramHarness h;
+  for (int row = 1; row <= 25; ++row) h.con.screen().putCell(row, 40, '#');
+  h.con.SetTextWindow(4, 23);  // the title screen takes the whole screen back
+  h.host.type("abc");
+  std::vector<std::string> waiting;
+  std::pair<int, int> cursor;
+  h.host.onIdleWait = [&] {
+    for (int r = 1; r <= 25; ++r) waiting.push_back(h.con.screen().rowText(r));
+    cursor = {h.con.screen().cursorRow(), h.con.screen().cursorColumn()};
+    h.host.press(testing_support::enter());
+    h.host.onIdleWait = nullptr;
+  };
+  EXPECT_EQ(shell::TitleScreen(h.app), shell::ScreenId::MainMenu);
+  EXPECT_EQ(h.app.scratchAnswer, "abc");
+
+  // A row holding `text` from `column` on, blank elsewhere.
+  auto at = [](int column, const std::string& text) {
+    std::string row(static_cast<std::size_t>(column - 1), ' ');
+    row += text;
+    row.resize(80, ' ');
+    return row;
+  };
+  auto times = [](int n, char c) { return std::string(static_cast<std::size_t>(n), c); };
+  const std::string side = "\xBA" + times(25, ' ') + "\xBA";
+  const std::string line = times(78, '\xC4');
+  std::vector<std::string> expected(25, times(80, ' '));
+  expected[4 - 1] = at(27, "\xC9" + times(25, '\xCD') + "\xBB");
+  expected[5 - 1] = at(27, side);
+  expected[6 - 1] = at(27, "\xBA  M O R V A N T E L I C  \xBA");
+  expected[7 - 1] = at(27, side);
+  expected[8 - 1] = at(27, "\xBA      I N S E C T S      \xBA");
+  expected[9 - 1] = at(27, side);
+  expected[10 - 1] = at(27, "\xC8" + times(25, '\xCD') + "\xBC");
+  expected[12 - 1] = at(10, "Copyright (C) 1991 by Zuzuded and Vevod.  All rights reserved.");
+  expected[14 - 1] = "\xDA" + line + "\xBF";
+  expected[15 - 1] =
+      "\xB3            Use DOS \"diskcopy\" to make a working copy of this disk,           \xB3";
+  expected[16 - 1] =
+      "\xB3     or \"xcopy\" the subdirectories\\files into a directory on a hard drive.    \xB3";
+  expected[17 - 1] = "\xC3" + line + "\xB4";
+  expected[18 - 1] =
+      "\xB3       Engage \"NumLock\" if you will enter numbers from your numeric pad.      \xB3";
+  expected[19 - 1] = "\xC3" + line + "\xB4";
+  expected[20 - 1] =
+      "\xB3Press CTRL-BREAK or CTRL-C at any time to end program, at end of current line.\xB3";
+  expected[21 - 1] = "\xC0" + line + "\xD9";
+  expected[23 - 1] = at(26, "\x02 Press ENTER to continue:  abc");
+  ASSERT_EQ(waiting.size(), 25u);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(waiting[r - 1], expected[r - 1]) << "row " << r;
+  EXPECT_EQ(cursor, std::make_pair(23, 57));
+  EXPECT_EQ(h.con.screen().scrollCount(), 0u);
+  EXPECT_EQ(h.con.screen().cursorRow(), 24);  // ENTER's line end
 }
 
 TEST(StartupTest, RoundedSecondsCarryFrom59IntoTheMinute) {

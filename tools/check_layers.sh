@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks that each folder of the program includes only its own folder and the folders below it,
-# and that the core includes no header of the terminal, the sound card or the host's system calls.
+# that the core includes no header of the terminal, the sound card or the host's system calls, and
+# that the core's unit tests (tests/, not tests/platform/) include nothing of the platform.
 # Usage: check_layers.sh SOURCE_DIR. Prints each offending line; fails if there is one.
 cd "${1:-.}" || exit 2
 layers="console recovery shell reference key program platform"  # bottom first
@@ -27,5 +28,10 @@ for folder in $layers; do
 done
 for file in $(grep -rlE '^#include "program/' console recovery shell reference key platform); do
   [ "$file" = platform/main.cpp ] || { echo "$file includes the state loop"; status=1; }
+done
+# The core's unit tests are linked without the platform; its headers stay out of them as well.
+for file in $(grep -lE '^#include "platform/' tests/*.cpp tests/*.h 2>/dev/null); do
+  echo "$file: a core test includes the platform"
+  status=1
 done
 exit $status

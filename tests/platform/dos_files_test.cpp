@@ -57,6 +57,18 @@ TEST_F(DosFilesTest, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(line, "lower");
 }
 
+// A name matches only a name of its own length: "O1" is not "o10", nor "O10" "o1".
+TEST_F(DosFilesTest, ANameThatBeginsAnotherIsNotIt) {
+  write("orders/o1", "one\r\n");
+  write("orders/o10", "ten\r\n");
+  std::string line;
+  EXPECT_EQ(open("ORDERS\\O10", &line), 0);
+  EXPECT_EQ(line, "ten");
+  EXPECT_EQ(open("ORDERS\\O1", &line), 0);
+  EXPECT_EQ(line, "one");
+  EXPECT_EQ(open("ORDERS\\O", &line), 53);
+}
+
 TEST_F(DosFilesTest, AnExactMatchComesFirstThenTheFirstNameInByteOrder) {
   write("fa/fa29", "exact\r\n");
   write("fa/FA29", "upper\r\n");

@@ -143,6 +143,25 @@ TEST_F(TerminalTest, ASmallTerminalGetsANoticeUntilItIsResized) {
   EXPECT_EQ(t.exitStatus(), 0);
 }
 
+// Too small a terminal in the middle of a run: the notice replaces the screen, and once the
+// terminal is large enough again the whole screen comes back, not only what changed meanwhile.
+TEST_F(TerminalTest, AfterTheSmallTerminalNoticeTheWholeScreenIsDrawnAgain) {
+  TmuxSession t(kBinary, kData);
+  startToMainMenu(t);
+  t.resize(70, 20);
+  ASSERT_TRUE(t.waitForRow(1, "Please make this terminal at least 80 x 25 (now 70 x 20)"));
+  t.resize(80, 25);
+  ASSERT_TRUE(t.waitForRow(1, "MORVANTELIC INSECTS"));
+  EXPECT_EQ(t.row(2), kDoubleRule);
+  EXPECT_EQ(t.row(4), "1) The Major Groups of Insects etc.");
+  EXPECT_EQ(t.row(12), "5) Return to DOS.");
+  EXPECT_EQ(t.row(24), kDoubleRule);
+  EXPECT_EQ(t.row(25), "☻ ENTER choice (number):");
+  EXPECT_EQ(t.cursor(), std::make_pair(25, 27));
+  t.line("5");
+  EXPECT_EQ(t.exitStatus(), 0);
+}
+
 TEST(TerminallessTest, InputThatIsNotATerminalGetsOneMessageAndAFailingStatus) {
   const std::string output =
       testing_support::runCommand("cd " + testing_support::shellQuote(kData) + " && " + kBinary +

@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Runs a sample of one-line mutations against the whole test suite and reports which survive.
+
+Each mutation replaces one exact text (found once) in one source file, rebuilds, runs ctest until
+the first failure, and puts the file back. A mutation that does not build counts apart.
+
+Usage: tools/mutation_sample.py [BUILD_DIR] [FILTER,FILTER...]   (run from the source folder)
+A filter is a sample's number, or a piece of the file name or description of the mutations to run.
+"""
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+# (sample, file, original, mutated, what the mutation does)
+MUTATIONS = [
+    # console: the screen model
+    (1, "console/screen.cpp", "  blankRow(kRows);\n", "", "ClearScreen keeps row 25"),
+    (1, "console/screen.cpp", "(row_ == kRows && bottom_ < kRows)", "(row_ == kRows && bottom_ < kRows - 1)",
+     "row-25 scroll only below windows ending above row 24"),
+    (1, "console/screen.cpp", "(column_ - 1) % 8 != 0", "(column_ - 1) % 4 != 0", "tab stops every 4"),
+    (1, "console/screen.cpp", "      if (column_ >= kColumns) {", "      if (column_ > kColumns) {",
+     "cursor-right boundary shifted"),
+    (1, "console/screen.cpp", "if (static_cast<int>(text.size()) > room && column_ != 1)",
+     "if (static_cast<int>(text.size()) >= room && column_ != 1)", "text that just fits moves down"),
+    # console: line input
+    (1, "console/read_line.cpp", "        if (pos_ > 0) --pos_;", "        if (pos_ > 1) --pos_;",
+     "Left stops at position 1"),
+    (1, "console/read_line.cpp", "        } while (pos_ % 8 != 0);", "        } while (pos_ % 7 != 0);",
+     "editor tab to multiples of 7"),
+    (1, "console/read_line.cpp", "line_.size() >= kMaxLineLength", "line_.size() > kMaxLineLength",
+     "line may grow to 256"),
+    (1, "console/read_line.cpp", "      case Action::End:\n        insert_ = false;\n",
+     "      case Action::End:\n", "End keeps insert mode"),
+    # console: interrupt keys and keyboard buffer
+    (1, "console/console.cpp", "  if (buffer_.size() >= kKeyBufferLimit) {", "  if (buffer_.size() > kKeyBufferLimit) {",
+     "keyboard buffer one larger"),
+    (1, "console/console.cpp", "    paused_ = false;  // during a pause Ctrl-Break only ends the pause\n    return;",
+     "    return;", "Ctrl-Break in a pause does not end it"),
+    # console: music strings
+    (1, "console/music_player.cpp", "constexpr int kLongestLength = 64;", "constexpr int kLongestLength = 63;",
+     "longest note length 63"),
+    (1, "console/music_player.cpp", "      sound = 7 * units / 8;", "      sound = 3 * units / 4;",
+     "normal articulation 3/4"),
+    (1, "console/music_player.cpp", "state_.octave = std::min(6, state_.octave + 1);",
+     "state_.octave = std::min(5, state_.octave + 1);", "'>' stops at octave 5"),
+    # shell: the choice rule and start-up
+    (1, "shell/choice.cpp", "  if (!value || *value < lo || *value > hi) return {};",
+     "  if (!value || *value < lo || *value >= hi) return {};", "menu range excludes its top"),
+    (1, "shell/choice.cpp", "  if (text.size() > 2) return {};", "  if (text.size() > 3) return {};",
+     "three-digit numerals accepted"),
+    (1, "shell/startup.cpp", "    if (start + 4 <= current) return;", "    if (start + 3 <= current) return;",
+     "timed wait one second short"),
+    (1, "shell/startup.cpp", "(hundredths % 100 >= 50 ? 1 : 0)", "(hundredths % 100 > 50 ? 1 : 0)",
+     "half a second rounds down"),
+    # reference: menus, viewer, data files
+    (1, "reference/menus.cpp", "u == 'V' || u == 'X' || u == 'Z'", "u == 'V' || u == 'Z'",
+     "X gets an index list"),
+    (1, "reference/menus.cpp", "      for (int n = 15; n <= 28; ++n)", "      for (int n = 15; n < 28; ++n)",
+     "second page loses group 28"),
+    (1, "reference/menus.cpp", "judgeStandard(app.choiceText, 29, 39);", "judgeStandard(app.choiceText, 30, 39);",
+     "first aid refuses 29"),
+    (1, "reference/viewer.cpp", "(app.choiceNumber < 29 ? ", "(app.choiceNumber <= 29 ? ",
+     "topic 29 looked for among the groups"),
+    (1, "reference/viewer.cpp", "      } while (lineCount_ < kPageLines);", "      } while (lineCount_ <= kPageLines);",
+     "20 lines a page"),
+    (1, "reference/data_files.cpp", "    if (c == 26) {", "    if (c == 27) {", "end-of-file character 27"),
+    (1, "reference/data_files.cpp", "    if (next == '\\r' && !afterLoneLineFeed) {", "    if (next == '\\r') {",
+     "CR after a lone LF ends the line"),
+    # key
+    (1, "key/key_engine.cpp", 'firstCouplet ? "125" : "12345"', 'firstCouplet ? "1235" : "12345"',
+     "K1 accepts 3"),
+    (1, "key/key_engine.cpp", 'return j.extra == "29" ? ScreenId::KeyStart : ScreenId::MainMenu;',
+     'return j.extra == "30" ? ScreenId::KeyStart : ScreenId::MainMenu;', "outcome answers 29 and 30 swapped"),
+    (1, "key/key_table.cpp", '     goesOn({"2) Has five or more pairs of legs."}, 40), 0},',
+     '     goesOn({"2) Has five or more pairs of legs."}, 41), 0},', "K1 lead 2 goes on to K41"),
+    # recovery
+    (1, "recovery/error_trap.cpp", "    case console::kDiskNotReady:\n      return TrapCase::CheckDisk;",
+     "    case console::kDiskNotReady:\n      return TrapCase::MediaFault;", "disk not ready ends the program"),
+    (1, "recovery/error_trap.cpp",
+     '    case TrapCase::CheckPrinter:\n      console_.PrintLine();\n',
+     '    case TrapCase::CheckPrinter:\n', "printer prompt without its empty line"),
+    (1, "recovery/error_trap.cpp",
+     '      scratchAnswer_ = console_.ReadLine("CHECK disk/drive, and then Press ENTER to resume:  ");\n      console_.ClearScreen();\n',
+     '      scratchAnswer_ = console_.ReadLine("CHECK disk/drive, and then Press ENTER to resume:  ");\n',
+     "disk prompt not cleared"),
+    # platform
+    (1, "platform/error_codes.cpp", "    case EIO:\n      return console::kDeviceIoError;",
+     "    case EIO:\n      return console::kIllegalFunctionCall;", "EIO as code 5"),
+    (1, "platform/dos_files.cpp", "  if (a.size() != b.size()) return false;\n", "",
+     "names of other lengths compared"),
+    (1, "platform/dos_files.cpp", "(!folded || candidate < *folded)", "(!folded || candidate > *folded)",
+     "last matching name instead of the first"),
+    (1, "platform/cp437.cpp", "  if (code >= 0xB3 && code <= 0xDA) return '+';", "  if (code >= 0xB3 && code < 0xDA) return '+';",
+     "ASCII stand-in of 218 lost"),
+    (1, "platform/printer.cpp", "    if (n == 1) return 0;", "    if (n == 0) return 0;", "printer write result misread"),
+    (1, "platform/terminal_output.cpp", "        if (!fullRedraw_ && shown_[row - 1][column - 1] == ch) {",
+     "        if (shown_[row - 1][column - 1] == ch) {", "full redraw skips unchanged cells"),
+    (1, "platform/terminal_input.cpp", "    if (n == 0) {  // the terminal has gone\n      sink.hangUp();",
+     "    if (n == 0) {  // the terminal has gone", "end of terminal input not a hang-up"),
+    # The second sample, drawn after tests were added for what the first one found.
+    (2, "console/screen.cpp", "      if (row_ > top_) --row_;", "      if (row_ >= top_) --row_;",
+     "cursor up leaves the window"),
+    (2, "console/read_line.cpp", "        } else if (!line_.empty()) {\n          erase(0, 1);\n",
+     "        } else if (!line_.empty()) {\n", "backspace at the start deletes nothing"),
+    (2, "console/read_line.cpp", "  return isLetter(c) || isDigit(c);", "  return isLetter(c);",
+     "digits are not word characters"),
+    (2, "console/music_player.cpp", "constexpr int kLastNote = 84;", "constexpr int kLastNote = 83;",
+     "note 84 refused"),
+    (2, "console/music_player.cpp", "      sound = 3 * units / 4;\n      gap = units / 4;",
+     "      sound = 3 * units / 4;\n      gap = units / 8;", "staccato gap an eighth"),
+    (2, "console/console.cpp", "    if (key.kind != KeyKind::Insert) paused_ = false;",
+     "    paused_ = false;", "Ins ends a pause"),
+    (2, "console/sound_queue.cpp", "  nowFull = queue_.full();\n", "  nowFull = false;\n",
+     "sound queue never reports full"),
+    (2, "shell/choice.cpp", "  if (!value || *value < 1 || *value > 5) return {};",
+     "  if (!value || *value < 1 || *value > 6) return {};", "single digit up to 6"),
+    (2, "shell/choice.cpp", "rounded > 32767.0", "rounded >= 32767.0", "32767 out of range"),
+    (2, "reference/menus.cpp", "    if (first < 'A' || first > 'Z') continue;",
+     "    if (first < 'A' || first >= 'Z') continue;", "letter Z refused at the index"),
+    (2, "reference/viewer.cpp", "        shell::UseTextWindow(con_);\n        con_.MoveCursor(shell::kTextBottom, 1);\n",
+     "        shell::UseTextWindow(con_);\n", "next page starts at the top"),
+    (2, "reference/cricket_songs.cpp", 'constexpr std::string_view kFightingSong = "c32;o6;t112;ms";',
+     'constexpr std::string_view kFightingSong = "c32;o6;t113;ms";', "fighting song tempo 113"),
+    (2, "key/key_engine.cpp", '  if (lead.group != 0) line += " (" + std::to_string(lead.group) + ")";',
+     '  line += " (" + std::to_string(lead.group) + ")";', "outcome without a group shows (0)"),
+    (2, "key/key_engine.cpp", "  if (answer.number == 3) {", "  if (answer.number == 2) {",
+     "answer 2 goes back"),
+    (2, "recovery/error_trap.cpp", "  if (handling_) throw console::ProgramExit{0};\n", "",
+     "a failure while handling enters the trap again"),
+    (2, "platform/cp437.cpp", "  } else if (c < 0x800) {", "  } else if (c < 0x7FF) {",
+     "UTF-8 two-byte boundary shifted"),
+    (2, "platform/dos_files.cpp", '  if (name.empty() || name == "." || name == "..") return false;',
+     '  if (name.empty() || name == ".") return false;', "'..' is a valid name"),
+    (2, "platform/terminal_input.cpp", "constexpr auto kEscapeTimeout = std::chrono::milliseconds(40);",
+     "constexpr auto kEscapeTimeout = std::chrono::milliseconds(0);", "no wait for an escape sequence"),
+]
+
+
+def run(command, cwd, timeout=None):
+    return subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          text=True, timeout=timeout)
+
+
+def main():
+    source = Path.cwd()
+    build = Path(sys.argv[1] if len(sys.argv) > 1 else "build-mut").resolve()
+    only = [f for f in (sys.argv[2] if len(sys.argv) > 2 else "").split(",") if f]
+    if run(["cmake", "-S", str(source), "-B", str(build)], source).returncode != 0:
+        sys.exit("cmake failed")
+    if run(["cmake", "--build", str(build), "-j2"], source).returncode != 0:
+        sys.exit("the unmutated tree does not build")
+    killed, survived, stillborn = [], [], []
+    for sample, path, original, mutated, what in MUTATIONS:
+        if only and not any(f == str(sample) if f.isdigit() else f in path or f in what
+                            for f in only):
+            continue
+        file = source / path
+        text = file.read_text()
+        if text.count(original) != 1:
+            sys.exit(f"{path}: the text to mutate is not there exactly once: {original!r}")
+        started = time.time()
+        file.write_text(text.replace(original, mutated))
+        try:
+            built = run(["cmake", "--build", str(build), "-j2"], source)
+            if built.returncode != 0:
+                outcome = "does not build"
+                stillborn.append((path, what))
+            else:
+                try:
+                    tests = run(["ctest", "-j2", "--stop-on-failure", "--timeout", "90"], build,
+                                timeout=900)
+                    failed = tests.returncode != 0
+                    first = next((l.strip() for l in tests.stdout.splitlines()
+                                  if "***" in l or "(Failed)" in l or "Timeout" in l), "")
+                except subprocess.TimeoutExpired:
+                    failed, first = True, "the suite hung"
+                outcome = f"killed  {first}" if failed else "SURVIVED"
+                (killed if failed else survived).append((path, what))
+        finally:
+            file.write_text(text)
+        print(f"{path:30} {what:45} {outcome}  ({time.time() - started:.0f} s)", flush=True)
+    run(["cmake", "--build", str(build), "-j2"], source)  # back to the unmutated build
+    total = len(killed) + len(survived)
+    print(f"\n{total} mutations that build: {len(killed)} killed, {len(survived)} survived; "
+          f"{len(stillborn)} did not build")
+    for path, what in survived:
+        print(f"  survived: {path}: {what}")
+
+
+if __name__ == "__main__":
+    main()
