@@ -14,15 +14,20 @@ void Screen::blankRow(int row) {
   ++changes_;
 }
 
+void Screen::clearRow(int row) {
+  blankRow(row);
+  ++clears_[row - 1];
+}
+
 void Screen::clearScreen() {
-  for (int r = top_; r <= bottom_; ++r) blankRow(r);
-  blankRow(kRows);
+  for (int r = top_; r <= bottom_; ++r) clearRow(r);
+  if (bottom_ < kRows) clearRow(kRows);
   row_ = top_;
   column_ = 1;
 }
 
 void Screen::clearTextWindow() {
-  for (int r = top_; r <= bottom_; ++r) blankRow(r);
+  for (int r = top_; r <= bottom_; ++r) clearRow(r);
   row_ = top_;
   column_ = 1;
 }
@@ -122,7 +127,18 @@ void Screen::printText(std::string_view text) {
   // room, is already longer than a row's 80.)
   const int room = column_ > kColumns ? 0 : kColumns - column_ + 1;
   if (static_cast<int>(text.size()) > room && column_ != 1) lineEnd();
-  for (char c : text) writeChar(static_cast<std::uint8_t>(c));
+  for (char c : text) {
+    const auto ch = static_cast<std::uint8_t>(c);
+    if (ch >= 32 && column_ <= kColumns) {
+      // The common case, a glyph within the row, without the round of the control codes.
+      cells_[row_ - 1][column_ - 1] = Cell{ch, kAttribute};
+      ++changes_;
+      ++column_;
+      echo(ch);
+    } else {
+      writeChar(ch);
+    }
+  }
 }
 
 void Screen::printLine(std::string_view text) {

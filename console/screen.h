@@ -62,10 +62,14 @@ class Screen {
   unsigned long scrollCount() const { return scrolls_; }
   // Raised by every change of a cell; the terminal layer uses it to skip idle redraws.
   unsigned long changeCount() const { return changes_; }
+  // Raised for a row each time a clear blanks it (a scroll does not): the terminal erases such
+  // rows rather than drawing only what differs, so nothing of the old screen survives a clear.
+  unsigned long clearCount(int row) const { return clears_[row - 1]; }
 
  private:
   void scrollWindow();
   void echo(std::uint8_t ch);
+  void clearRow(int row);
 
   ScreenEffects* effects_;
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
@@ -77,6 +81,7 @@ class Screen {
   bool echoSuspended_ = false;
   unsigned long scrolls_ = 0;
   unsigned long changes_ = 0;
+  std::array<unsigned long, kRows> clears_{};
 };
 
 // The shared strings of the screens.

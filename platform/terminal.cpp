@@ -10,11 +10,13 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <initializer_list>
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/input_arrival.h"
 #include "platform/terminal_signals.h"
 
 namespace platform {
@@ -67,11 +69,21 @@ Terminal::Terminal(int inputFd, int outputFd) : in_(inputFd), out_(outputFd) {
   // reports plain ASCII) today's terminals still show UTF-8.
   const std::string_view codeset = nl_langinfo(CODESET);
   utf8_ = codeset == "UTF-8" || codeset == "ANSI_X3.4-1968";
+  // One refusal for a terminal type terminfo does not know and for one that cannot place the
+  // cursor (TERM=dumb, a printing terminal): a full-screen program cannot draw on either.
+  const char* term = std::getenv("TERM");
+  const std::string refusal =
+      std::string("the terminal type \"") + (term && *term ? term : "(TERM not set)") +
+      "\" cannot show this program's screens: terminfo does not know it, or it cannot place "
+      "the cursor (set TERM to the terminal's type, such as xterm-256color)";
   int error = 0;
-  if (setupterm(nullptr, out_, &error) != 0) {
-    throw std::runtime_error(
-        "the terminal type is unknown (TERM is not set to one terminfo knows)");
+  if (setupterm(nullptr, out_, &error) != 0) throw std::runtime_error(refusal);
+  if (!capability("cup") || tigetflag(const_cast<char*>("hc")) > 0) {
+    del_curterm(cur_term);
+    cur_term = nullptr;
+    throw std::runtime_error(refusal);
   }
+  update_.emplace(terminfoCodes(), utf8_);
   if (::tcgetattr(in_, &saved_) != 0) throw std::runtime_error("cannot read the terminal's modes");
   modesSaved_ = true;
   termios raw = saved_;
@@ -88,6 +100,8 @@ Terminal::Terminal(int inputFd, int outputFd) : in_(inputFd), out_(outputFd) {
   signals::install();
   signals::setTerminal(in_, writeFd_ >= 0 ? writeFd_ : out_, saved_, raw,
                        expanded({"rmkx", "Se", "sgr0", "cnorm"}), expanded({"smkx", "civis"}));
+  input_arrival::arm(in_);  // after the other handlers, so that SIGIO stays this one's
+
   updateSize();
   // The keypad in application mode, so that its keys (ENTER above all) arrive as their own.
   put("smkx");
@@ -119,6 +133,7 @@ void Terminal::restoreModes() {
   ::tcflush(in_, TCIFLUSH);
   ::tcsetattr(in_, TCSANOW, &saved_);
   signals::releaseTerminal();
+  input_arrival::disarm();
   modesSaved_ = false;
 }
 

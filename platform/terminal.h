@@ -7,11 +7,13 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "console/host.h"
 #include "platform/key_decoder.h"
 #include "platform/printer.h"
+#include "platform/screen_update.h"
 
 namespace platform {
 
@@ -37,6 +39,11 @@ class Terminal : public console::Host {
   // the terminal back in the modes it was found in.
   void finish(const console::Screen& screen);
 
+  // A capability's string ready to send, its padding applied by tputs (empty for null).
+  static std::string padded(const char* value);
+  // The control strings of the terminal that setupterm has read.
+  static TerminalCodes terminfoCodes();
+
  private:
   // A terminfo string capability, or null where the terminal lacks it.
   static const char* capability(const char* name);
@@ -56,7 +63,6 @@ class Terminal : public console::Host {
   void drawTooSmallNotice();
   void emit(const std::string& bytes);
   void put(const char* capability);
-  std::string moveTo(int row, int column) const;
 
   int in_, out_;
   int writeFd_ = -1;  // the terminal opened again, non-blocking, for the program's own writes
@@ -69,16 +75,26 @@ class Terminal : public console::Host {
   bool modesSaved_ = false;
   bool utf8_ = true;
   int rows_ = 0, columns_ = 0;
-  bool fullRedraw_ = true;
-  std::array<std::array<std::uint8_t, 80>, 25> shown_{};
-  console::CursorShape shownShape_ = console::CursorShape::Hidden;
-  int shownRow_ = 0, shownColumn_ = 0;
-  unsigned long shownChanges_ = ~0ul;
+  std::optional<ScreenUpdate> update_;
   bool breakSeen_ = false;
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point escapeDeadline_{};
   Printer printer_;
   std::string pendingOutput_;
+};
+
+// The terminfo description of a terminal type, read without a terminal: lets the drawing be
+// checked and measured for a type without the terminal itself.
+class TerminalDescription {
+ public:
+  explicit TerminalDescription(const char* type);
+  ~TerminalDescription();
+  TerminalDescription(const TerminalDescription&) = delete;
+  TerminalDescription& operator=(const TerminalDescription&) = delete;
+  bool loaded() const { return loaded_; }
+
+ private:
+  bool loaded_ = false;
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/input_arrival.h"
 #include "platform/terminal.h"
 #include "platform/terminal_signals.h"
 
@@ -158,8 +159,10 @@ bool Terminal::waitReadable(std::optional<std::chrono::microseconds> timeout, In
 
 void Terminal::pollInput(InputSink& sink) {
   takeSignals(sink);
-  pollfd fd = {in_, POLLIN, 0};
-  if (::poll(&fd, 1, 0) > 0) readInput(sink);
+  if (input_arrival::take()) {
+    pollfd fd = {in_, POLLIN, 0};
+    if (::poll(&fd, 1, 0) > 0) readInput(sink);
+  }
   finishEscapeIfDue(sink);
 }
 

@@ -16,14 +16,71 @@ namespace platform {
 
 using console::CursorShape;
 
-void Terminal::put(const char* name) {
-  if (const char* value = capability(name)) pendingOutput_ += value;
+namespace {
+
+std::string* tputsTarget = nullptr;
+int appendToTarget(int c) {
+  tputsTarget->push_back(static_cast<char>(c));
+  return c;
 }
 
-std::string Terminal::moveTo(int row, int column) const {
-  const char* cup = capability("cup");
-  if (!cup) return {};
-  return tparm(const_cast<char*>(cup), row - 1, column - 1, 0, 0, 0, 0, 0, 0, 0);
+// A capability with its parameters filled in.
+std::string withParameters(const char* value, int first, int second = 0) {
+  if (!value) return {};
+  return Terminal::padded(tparm(const_cast<char*>(value), first, second, 0, 0, 0, 0, 0, 0, 0));
+}
+
+}  // namespace
+
+std::string Terminal::padded(const char* value) {
+  std::string out;
+  if (!value) return out;
+  // tputs turns the padding ("$<5>") into the delay it asks for, never into text on the screen.
+  tputsTarget = &out;
+  tputs(value, 1, appendToTarget);
+  tputsTarget = nullptr;
+  return out;
+}
+
+void Terminal::put(const char* name) {
+  pendingOutput_ += padded(capability(name));
+}
+
+TerminalCodes Terminal::terminfoCodes() {
+  TerminalCodes codes;
+  codes.moveTo = [cup = capability("cup")](int row, int column) {
+    return withParameters(cup, row - 1, column - 1);
+  };
+  if (const char* cuf = capability("cuf"))
+    codes.right = [cuf](int n) { return withParameters(cuf, n); };
+  if (const char* hpa = capability("hpa"))
+    codes.toColumn = [hpa](int column) { return withParameters(hpa, column - 1); };
+  if (const char* ss = capability("Ss")) {
+    // A blinking underline for overwrite, a blinking block for insert.
+    codes.shape = [ss](CursorShape shape) {
+      return withParameters(ss, shape == CursorShape::Underline ? 3 : 1);
+    };
+  }
+  codes.right1 = padded(capability("cuf1"));
+  codes.left1 = padded(capability("cub1"));
+  codes.carriageReturn = padded(capability("cr"));
+  codes.down1 = padded(capability("cud1"));
+  codes.eraseLine = padded(capability("el"));
+  if (const char* clear = capability("clear")) {
+    codes.eraseDisplay = padded(clear);
+  } else if (const char* ed = capability("ed")) {
+    codes.eraseDisplay = codes.moveTo(1, 1) + padded(ed);
+  }
+  codes.hideCursor = padded(capability("civis"));
+  codes.showCursor = padded(capability("cnorm"));
+  codes.reset = padded(capability("sgr0"));
+  const bool coloured = tigetnum(const_cast<char*>("colors")) >= 8;
+  if (coloured) {
+    codes.reset += withParameters(capability("setaf"), 7);
+    codes.reset += withParameters(capability("setab"), 0);
+  }
+  codes.erasedIsBlank = !coloured || tigetflag(const_cast<char*>("bce")) > 0;
+  return codes;
 }
 
 void Terminal::emit(const std::string& bytes) {
@@ -41,23 +98,19 @@ void Terminal::updateSize() {
     rows_ = tigetnum(const_cast<char*>("lines"));
     columns_ = tigetnum(const_cast<char*>("cols"));
   }
-  fullRedraw_ = true;
+  if (update_) update_->invalidate();
 }
 
 void Terminal::drawTooSmallNotice() {
-  std::string out;
-  if (const char* clear = capability("clear")) out += clear;
+  std::string out = padded(capability("clear"));
   out += "Please make this terminal at least 80 x 25 (now " + std::to_string(columns_) + " x " +
          std::to_string(rows_) + ").";
   emit(out);
 }
 
 void Terminal::present(const console::Screen& screen, CursorShape cursor) {
-  if (signals::continued.exchange(false)) {
-    // Back from a stop: the terminal has been taken again with the cursor hidden; draw it all.
-    shownShape_ = CursorShape::Hidden;
-    updateSize();
-  }
+  // Back from a stop: the terminal has been taken again with the cursor hidden; draw it all.
+  if (signals::continued.exchange(false)) updateSize();
   if (signals::resized.exchange(false)) updateSize();
   if ((rows_ < console::kRows || columns_ < console::kColumns) && !breakSeen_ && !waitForResize()) {
     breakSeen_ = true;
@@ -65,72 +118,18 @@ void Terminal::present(const console::Screen& screen, CursorShape cursor) {
   }
   if (rows_ < console::kRows || columns_ < console::kColumns) return;
 
-  const bool screenChanged = fullRedraw_ || screen.changeCount() != shownChanges_;
-  const int cursorRow = screen.cursorRow();
-  const int cursorColumn = std::min(screen.cursorColumn(), console::kColumns);
-  if (!screenChanged && cursor == shownShape_ &&
-      (cursor == CursorShape::Hidden || (cursorRow == shownRow_ && cursorColumn == shownColumn_))) {
-    return;
-  }
-  std::string out;
-  auto capabilityText = [](const char* name) {
-    const char* value = capability(name);
-    return std::string(value ? value : "");
-  };
-  if (shownShape_ != CursorShape::Hidden || fullRedraw_) out += capabilityText("civis");
-  if (fullRedraw_) {
-    out += capabilityText("sgr0");
-    if (tigetnum(const_cast<char*>("colors")) >= 8) {
-      if (const char* fg = capability("setaf"))
-        out += tparm(const_cast<char*>(fg), 7, 0, 0, 0, 0, 0, 0, 0, 0);
-      if (const char* bg = capability("setab"))
-        out += tparm(const_cast<char*>(bg), 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    }
-    out += capabilityText("clear");
-  }
-  if (screenChanged) {
-    for (int row = 1; row <= console::kRows; ++row) {
-      int column = 1;
-      while (column <= console::kColumns) {
-        const std::uint8_t ch = screen.cell(row, column).ch;
-        if (!fullRedraw_ && shown_[row - 1][column - 1] == ch) {
-          ++column;
-          continue;
-        }
-        // A run of changed cells: one cursor movement, then the glyphs. The last cell of the
-        // last row is written too; terminals with automatic margins keep the cursor there.
-        out += moveTo(row, column);
-        while (column <= console::kColumns &&
-               (fullRedraw_ || shown_[row - 1][column - 1] != screen.cell(row, column).ch)) {
-          const std::uint8_t c = screen.cell(row, column).ch;
-          if (utf8_) {
-            out += glyphUtf8(c);
-          } else {
-            out.push_back(glyphAscii(c));
-          }
-          shown_[row - 1][column - 1] = c;
-          ++column;
-        }
-      }
-    }
-    shownChanges_ = screen.changeCount();
-  }
-  fullRedraw_ = false;
-  if (cursor != CursorShape::Hidden) {
-    out += moveTo(cursorRow, cursorColumn);
-    if (cursor != shownShape_) {
-      if (const char* ss = capability("Ss")) {
-        // Blinking underline for overwrite, a blinking block for insert.
-        out += tparm(const_cast<char*>(ss), cursor == CursorShape::Underline ? 3 : 1, 0, 0, 0, 0, 0,
-                     0, 0, 0);
-      }
-    }
-    out += capabilityText("cnorm");
-    shownRow_ = cursorRow;
-    shownColumn_ = cursorColumn;
-  }
-  shownShape_ = cursor;
-  emit(out);
+  emit(update_->update(screen, cursor));
+}
+
+TerminalDescription::TerminalDescription(const char* type) {
+  int error = 0;
+  loaded_ = setupterm(const_cast<char*>(type), 1, &error) == 0;
+}
+
+TerminalDescription::~TerminalDescription() {
+  if (!loaded_) return;
+  del_curterm(cur_term);
+  cur_term = nullptr;
 }
 
 void Terminal::beep() {
@@ -140,7 +139,8 @@ void Terminal::beep() {
 
 void Terminal::finish(const console::Screen& screen) {
   present(screen, CursorShape::Hidden);
-  std::string out = moveTo(screen.cursorRow(), std::min(screen.cursorColumn(), console::kColumns));
+  std::string out =
+      update_->moveTo(screen.cursorRow(), std::min(screen.cursorColumn(), console::kColumns));
   // Below what was written, so the shell's prompt does not overwrite it; after the ordinary end
   // the screen is blank and the prompt stands at its top.
   bool blankFromCursor = true;

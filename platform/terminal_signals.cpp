@@ -34,10 +34,11 @@ struct HeldTerminal {
 HeldTerminal gTerminal;
 std::atomic<bool> gHeld{false};
 
-// Signals whose default action ends the program; each gives the terminal back first.
-constexpr int kEnding[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU,
-                           SIGXFSZ, SIGIO,   SIGPWR,  SIGSYS,    SIGTRAP,  SIGILL,
-                           SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,    SIGSTKFLT};
+// Signals whose default action ends the program; each gives the terminal back first. (SIGIO
+// announces typed input: input_arrival takes it.)
+constexpr int kEnding[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                           SIGXFSZ, SIGPWR,  SIGSYS,  SIGTRAP,   SIGILL,  SIGSEGV,
+                           SIGABRT, SIGBUS,  SIGFPE,  SIGSTKFLT};
 
 // Room to run the handler when a stack overflow is what raised SIGSEGV.
 alignas(16) char gAlternateStack[64 * 1024];

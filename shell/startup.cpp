@@ -62,11 +62,13 @@ int roundedSeconds(std::chrono::microseconds timeOfDay) {
 
 void TimedWait(Console& con) {
   auto& host = con.host();
-  // Readings change every hundredth of a second: sleeping until the next one sees exactly the
-  // readings a loop reading the clock without pause would see.
-  auto untilNextHundredth = [&host] {
+  // The rounded seconds change only at half past each second (x.50): sleeping until the next
+  // such instant, the wait acts on every reading that a loop reading the clock without pause
+  // would act on, and at the same moment, while waking about once a second.
+  auto untilReadingChanges = [&host] {
     const long long now = host.timeOfDay().count();
-    return std::chrono::microseconds(10000 - now % 10000);
+    const long long sinceHalfPast = (now + 500000) % 1000000;
+    return std::chrono::microseconds(1000000 - sinceHalfPast);
   };
   con.check();
   const std::int16_t start = static_cast<std::int16_t>(roundedSeconds(host.timeOfDay()));
@@ -75,7 +77,7 @@ void TimedWait(Console& con) {
     std::int16_t current = static_cast<std::int16_t>(roundedSeconds(host.timeOfDay()));
     if (start > current) current = static_cast<std::int16_t>(current + 60);
     if (start + 4 <= current) return;
-    con.waitAtMost(untilNextHundredth());
+    con.waitAtMost(untilReadingChanges());
   }
 }
 

@@ -1,0 +1,467 @@
+#!/usr/bin/env python3
+"""The web site in headless Chromium, used as a person uses it: the page is served from the built
+site, keys are typed through the browser and the screen is read from the page's 25 rows. One test
+runs the terminal program in tmux beside it and compares the two hosts' screens.
+
+Environment: INSECTS_SITE (the built site), INSECTS_BINARY and INSECTS_DATA (the terminal program
+and its texts, for the comparison). Exits with 77, which CTest reports as skipped, when the site
+has not been built or the browser or its driver is missing."""
+import functools
+import http.server
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+SKIPPED = 77
+HERE = os.path.dirname(os.path.abspath(__file__))
+SITE = os.environ.get("INSECTS_SITE", os.path.join(HERE, "..", "..", "build-web", "site"))
+BINARY = os.environ.get("INSECTS_BINARY", "")
+DATA = os.environ.get("INSECTS_DATA", os.path.join(HERE, "..", "..", "data"))
+DOUBLE_RULE = "═" * 80
+
+
+def skip(reason):
+    print(f"SKIPPED: {reason}")
+    sys.exit(SKIPPED)
+
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+except ImportError:
+    # Debian's selenium belongs to Debian's Python, which may not be the first python3 on PATH.
+    if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath(
+            "/usr/bin/python3") and not os.environ.get("INSECTS_REEXEC"):
+        os.environ["INSECTS_REEXEC"] = "1"
+        os.execv("/usr/bin/python3", ["/usr/bin/python3", *sys.argv])
+    skip("Python's selenium is not installed (Debian: python3-selenium)")
+
+sys.path.insert(0, os.path.join(HERE, ".."))
+import serve  # noqa: E402  the site's own server
+
+CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser") or shutil.which(
+    "google-chrome")
+DRIVER = shutil.which("chromedriver")
+
+
+class Site:
+    """The site served on a free loopback port until stop()."""
+
+    def __init__(self):
+        handler = functools.partial(serve.SiteHandler, directory=SITE)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        if self.server:
+            self.server.shutdown()
+            self.server.server_close()
+            self.server = None
+
+
+def start_browser(width=1024, height=700, phone=False):
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    profile = tempfile.mkdtemp(prefix="insects-chromium-")
+    for arg in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--autoplay-policy=no-user-gesture-required", f"--user-data-dir={profile}",
+                f"--window-size={width},{height}"):
+        options.add_argument(arg)
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
+    if phone:
+        options.add_experimental_option("mobileEmulation", {
+            "deviceMetrics": {"width": width, "height": height, "pixelRatio": 3, "touch": True},
+            "userAgent": "Mozilla/5.0 (Linux; Android 13) Mobile",
+        })
+    driver = webdriver.Chrome(service=Service(executable_path=DRIVER), options=options)
+    driver.profile = profile
+    return driver
+
+
+class Page:
+    """The program's page in a browser."""
+
+    def __init__(self, driver):
+        self.driver = driver
+
+    def rows(self):
+        return self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#screen > *'), r => r.textContent);")
+
+    def row(self, r):
+        return self.rows()[r - 1].rstrip()
+
+    def wait_for(self, condition, timeout=20):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if condition():
+                return True
+            time.sleep(0.05)
+        return condition()
+
+    def wait_for_row(self, r, text, timeout=20):
+        return self.wait_for(lambda: text in self.row(r), timeout)
+
+    def keys(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def line(self, text):
+        self.keys(text + Keys.ENTER) if text else self.keys(Keys.ENTER)
+
+    def ctrl(self, letter):
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(letter).key_up(
+            Keys.CONTROL).perform()
+
+    def cursor(self):
+        return self.driver.execute_script("""
+            const c = document.getElementById('cursor');
+            return [c.hidden ? 0 : +c.style.getPropertyValue('--row') + 1,
+                    +c.style.getPropertyValue('--column') + 1, c.className];""")
+
+    def to_main_menu(self, test):
+        test.assertTrue(self.wait_for_row(10, "Z U Z U D E D"), self.rows())
+        test.assertTrue(self.wait_for_row(6, "M O R V A N T E L I C"), self.rows())
+        self.line("")
+        test.assertTrue(self.wait_for_row(1, "MORVANTELIC INSECTS"), self.rows())
+        test.assertTrue(self.wait_for_row(25, "☻ ENTER choice (number):"), self.rows())
+
+
+class Tmux:
+    """The terminal program in an 80 x 25 tmux pane."""
+
+    def __init__(self):
+        self.socket = f"insects-web-{os.getpid()}"
+        script = f"cd '{DATA}' && LC_ALL=C.UTF-8 '{BINARY}'; sleep 600"
+        self.run("-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", "main",
+                 script)
+
+    def run(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, *args], check=True,
+                              capture_output=True, text=True).stdout
+
+    def rows(self):
+        rows = self.run("capture-pane", "-p", "-t", "main").split("\n")[:25]
+        return [r.rstrip() for r in rows + [""] * (25 - len(rows))]
+
+    def keys(self, *names):
+        self.run("send-keys", "-t", "main", *names)
+
+    def stop(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+class BrowserTest(unittest.TestCase):
+    size = (1024, 700)
+    phone = False
+
+    def setUp(self):
+        self.site = Site()
+        self.addCleanup(self.site.stop)
+        self.driver = start_browser(*self.size, phone=self.phone)
+        self.addCleanup(shutil.rmtree, self.driver.profile, True)
+        self.addCleanup(self.driver.quit)
+        self.driver.get(self.site.url)
+        self.page = Page(self.driver)
+
+
+class DesktopTest(BrowserTest):
+    def test_start_up_title_and_main_menu(self):
+        p = self.page
+        self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
+        rows = p.rows()
+        self.assertEqual(len(rows), 25)
+        self.assertTrue(all(len(r) == 80 for r in rows), [len(r) for r in rows])
+        self.assertEqual(rows[0], "▒" * 80)
+        self.assertTrue(p.wait_for_row(6, "M O R V A N T E L I C"))
+        self.assertEqual(p.row(23), " " * 25 + "☻ Press ENTER to continue:")
+        self.assertEqual(p.cursor(), [23, 54, "underline"])
+        p.line("")
+        self.assertTrue(p.wait_for_row(1, "MORVANTELIC INSECTS"))
+        self.assertEqual(p.row(2), DOUBLE_RULE)
+        self.assertEqual(p.row(4), "1) The Major Groups of Insects etc.")
+        self.assertEqual(p.row(12), "5) Return to DOS.")
+        self.assertTrue(p.wait_for(lambda: p.cursor() == [25, 27, "underline"]), p.cursor())
+        p.keys(Keys.INSERT)  # insert mode: the block cursor
+        self.assertTrue(p.wait_for(lambda: p.cursor() == [25, 27, "block"]), p.cursor())
+
+    def test_a_groups_text_and_its_pages(self):
+        p = self.page
+        p.to_main_menu(self)
+        p.line("1")
+        self.assertTrue(p.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC."))
+        p.line("")
+        self.assertTrue(p.wait_for_row(4, "13) Order Dermaptera:  Earwigs"))
+        p.line("5")
+        self.assertTrue(p.wait_for_row(1, "DIPLOPODA"))
+        self.assertTrue(p.wait_for_row(25, "Press ENTER to continue:"))
+        self.assertEqual(p.row(24), DOUBLE_RULE)
+        first_page = p.row(4)
+        p.line("")
+        self.assertTrue(p.wait_for(lambda: p.row(4) != first_page))
+        p.line("0")
+        self.assertTrue(p.wait_for_row(1, "MORVANTELIC INSECTS"))
+
+    def test_the_key_to_an_outcome_and_on_to_the_groups_text(self):
+        p = self.page
+        p.to_main_menu(self)
+        p.line("3")
+        self.assertTrue(p.wait_for_row(1, "IDENTIFICATION KEY FOR INSECTS ETC. (AS ADULTS)"))
+        p.line("1")
+        self.assertTrue(p.wait_for_row(7, "   INSECTS (Continue with key for further ID.)"))
+        p.line("2")
+        self.assertTrue(p.wait_for_row(
+            4, "ID COMPLETE:   ARACHNIDS [SCORPIONS, SPIDERS, MITES, TICKS, ETC.] (2)"))
+        p.line("26")
+        self.assertTrue(p.wait_for_row(1, "DIPTERA"))
+
+    def test_line_editing_keys_at_a_prompt(self):
+        p = self.page
+        p.to_main_menu(self)
+        # Type 1 3, go left over the 3, insert a 2: "123"; Home, Del: "23"; End, Backspace: "2".
+        p.keys("13", Keys.LEFT, Keys.INSERT, "2")
+        self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  123"), p.row(25))
+        p.keys(Keys.HOME, Keys.DELETE)
+        self.assertTrue(p.wait_for(lambda: p.row(25).endswith(":  23")), p.row(25))
+        p.keys(Keys.END, Keys.BACKSPACE)
+        self.assertTrue(p.wait_for(lambda: p.row(25).endswith(":  2")), p.row(25))
+        p.keys(Keys.ESCAPE)  # erases the line
+        self.assertTrue(p.wait_for(lambda: p.row(25) == "☻ ENTER choice (number):"), p.row(25))
+        # The browser's own meaning of the keys is kept from it: F5 does not reload the page, Tab
+        # does not move the focus but types blanks up to the line's next multiple of eight, and
+        # Ctrl-R switches the insert mode instead of reloading.
+        focused = self.driver.execute_script("return document.activeElement;")
+        p.keys("1", Keys.F5, Keys.TAB, "2")
+        self.assertTrue(p.wait_for(lambda: p.row(25).endswith(":  1" + " " * 7 + "2")), p.row(25))
+        p.ctrl("r")  # back to overwrite, from the insert mode above
+        p.keys(Keys.HOME, "3")
+        self.assertTrue(p.wait_for(lambda: p.row(25).endswith(":  3" + " " * 7 + "2")),
+                        p.row(25))
+        self.assertEqual(p.cursor()[2], "underline")
+        self.assertEqual(self.driver.execute_script("return document.activeElement;"), focused)
+
+    def test_ctrl_c_breaks_after_the_typed_text_and_the_program_can_start_again(self):
+        p = self.page
+        p.to_main_menu(self)
+        p.keys("12")
+        self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  12"))
+        p.ctrl("c")
+        self.assertTrue(p.wait_for_row(25, "☻ ENTER choice (number):  12*Break*"), p.row(25))
+        offer = self.driver.find_element("id", "restart")
+        self.assertTrue(p.wait_for(offer.is_displayed))
+        self.assertIn("start it again", offer.text)
+        p.line("")
+        self.assertTrue(p.wait_for(lambda: not offer.is_displayed()))
+        self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
+
+    def test_answer_five_ends_and_pasted_text_types(self):
+        p = self.page
+        p.to_main_menu(self)
+        # A paste types its text, its line end as ENTER.
+        self.driver.execute_script("""
+            const data = new DataTransfer();
+            data.setData('text/plain', '5\\r\\n');
+            document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));""")
+        offer = self.driver.find_element("id", "restart")
+        self.assertTrue(p.wait_for(offer.is_displayed), p.rows())
+
+    def test_the_break_stand_in_ends_a_prompt_and_the_printer_key_collects_the_echo(self):
+        p = self.page
+        p.to_main_menu(self)
+        p.ctrl("t")  # the printer echo on
+        p.line("9")  # refused: asked again, and the echo has it on paper
+        self.assertTrue(p.wait_for(lambda: "9" in self.driver.execute_script(
+            "return Insects.printer.text;")))
+        self.assertTrue(self.driver.find_element("id", "printer-button").is_displayed())
+        p.ctrl("\\")
+        self.assertTrue(p.wait_for(self.driver.find_element("id", "restart").is_displayed))
+
+    def test_a_text_missing_from_the_site_brings_the_error_traps_prompt(self):
+        p = self.page
+        p.to_main_menu(self)
+        self.driver.execute_script("Module.FS.rename('/texts/orders/o5', '/away');")
+        p.line("1")
+        self.assertTrue(p.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC."))
+        p.line("5")
+        self.assertTrue(p.wait_for(lambda: any(
+            "INSERT proper disk, and then Press ENTER to resume:" in r for r in p.rows())),
+            p.rows())
+        # With the text back, ENTER tries again and the text shows.
+        self.driver.execute_script("Module.FS.rename('/away', '/texts/orders/o5');")
+        p.line("")
+        self.assertTrue(p.wait_for_row(1, "DIPLOPODA"), p.rows())
+
+    def test_the_cricket_songs_are_scheduled_tick_by_tick(self):
+        self.check_the_songs_schedule(audible=True)
+
+    def test_without_web_audio_the_songs_keep_the_same_ticks_in_silence(self):
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "delete window.AudioContext; delete window.webkitAudioContext;"})
+        self.driver.refresh()
+        self.check_the_songs_schedule(audible=False)
+
+    def check_the_songs_schedule(self, audible):
+        p = self.page
+        p.to_main_menu(self)
+        p.line("1")
+        self.assertTrue(p.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC."))
+        p.line("12")
+        self.assertTrue(p.wait_for_row(1, "FIGHTING SONG OF A MALE FIELD CRICKET"))
+        self.assertEqual(self.driver.execute_script("return Insects.sound.audible();"), audible)
+        self.assertTrue(p.wait_for_row(1, "ORTHOPTERA", timeout=60), p.rows())
+        # The text shows while the last pause still sounds: the run ends after it.
+        log_script = "return Insects.sound.log;"
+        self.assertTrue(p.wait_for(
+            lambda: self.driver.execute_script(log_script)[-1].get("end"), timeout=5))
+        log = self.driver.execute_script(log_script)
+        self.assertEqual(scheduled_entries(log), songs_table())
+
+
+def scheduled_entries(log):
+    """(frequency, ticks) of every entry the page scheduled: an entry lasts until the next one of
+    its run starts, or until the run ends."""
+    entries = []
+    for this, after in zip(log, log[1:]):
+        if this.get("end"):
+            continue
+        if after["run"] != this["run"]:
+            raise AssertionError(f"run {this['run']} has no end: {this}")
+        entries.append((this["frequency"], after["tick"] - this["tick"]))
+    return entries
+
+
+def songs_table():
+    """The songs' entries as the terminal program's music player hands them over, one
+    "frequency ticks" a line from the tool built beside the tests."""
+    output = subprocess.run([os.environ["INSECTS_SONG_SCHEDULE"]], check=True,
+                            capture_output=True, text=True).stdout
+    return [tuple(int(n) for n in line.split()) for line in output.splitlines()]
+
+
+class PhoneTest(BrowserTest):
+    size = (390, 740)
+    phone = True
+
+    def test_the_grid_fits_and_the_phone_keyboard_types_at_the_prompt(self):
+        p = self.page
+        self.assertTrue(p.wait_for_row(6, "M O R V A N T E L I C"))
+        box = self.driver.execute_script("""
+            const r = document.getElementById('screen').getBoundingClientRect();
+            return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight];""")
+        left, top, right, bottom, width, height = box
+        self.assertGreaterEqual(left, 0)
+        self.assertGreaterEqual(top, 0)
+        self.assertLessEqual(right, width + 0.5)
+        self.assertLessEqual(bottom, height + 0.5)
+        self.assertGreater(right - left, width * 0.9)  # fits the width, not a small corner of it
+        # A tap on the screen focuses the field that brings up the phone's keyboard.
+        self.driver.find_element("id", "screen").click()
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"),
+                         "keyboard")
+        # The phone's keyboard sends text, not keys.
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": "\n"})
+        self.assertTrue(p.wait_for_row(1, "MORVANTELIC INSECTS"), p.rows())
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": "47"})
+        self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  47"), p.row(25))
+        # The buttons for the keys a phone keyboard lacks.
+        self.driver.find_element("css selector", "#keys [data-key=ArrowLeft]").click()
+        self.driver.find_element("css selector", "#keys [data-key=Escape]").click()
+        self.assertTrue(p.wait_for(lambda: p.row(25) == "☻ ENTER choice (number):"), p.row(25))
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": "3"})
+        self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  3"), p.row(25))
+        self.driver.find_element("css selector", "#keys [data-key=Break]").click()
+        self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  3*Break*"), p.row(25))
+        # A tap on the ended program's screen starts it again.
+        offer = self.driver.find_element("id", "restart")
+        self.assertTrue(p.wait_for(offer.is_displayed))
+        self.driver.find_element("id", "screen").click()
+        self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
+        self.assertFalse(offer.is_displayed())
+
+
+class PhoneLandscapeTest(BrowserTest):
+    size = (740, 360)
+    phone = True
+
+    def test_the_whole_grid_is_in_sight(self):
+        p = self.page
+        self.assertTrue(p.wait_for_row(6, "M O R V A N T E L I C"))
+        left, top, right, bottom, width, height = self.driver.execute_script("""
+            const r = document.getElementById('screen').getBoundingClientRect();
+            return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight];""")
+        self.assertGreaterEqual(left, 0)
+        self.assertGreaterEqual(top, 0)
+        self.assertLessEqual(right, width + 0.5)
+        self.assertLessEqual(bottom, height + 0.5)
+        # The buttons stay in sight below it.
+        keys = self.driver.find_element("css selector", "#keys [data-key=Escape]")
+        self.assertLessEqual(keys.rect["y"] + keys.rect["height"], height + 0.5)
+        self.assertGreaterEqual(keys.rect["y"], bottom - 0.5)
+
+
+class OfflineTest(BrowserTest):
+    def test_after_one_visit_the_program_runs_without_the_network(self):
+        p = self.page
+        self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"))
+        self.assertTrue(p.wait_for(lambda: self.driver.execute_script(
+            "return !!navigator.serviceWorker.controller;"), timeout=20))
+        # Everything the worker keeps is in its cache before the network goes.
+        self.driver.execute_async_script("""
+            const done = arguments[0];
+            navigator.serviceWorker.ready.then(() => done());""")
+        self.site.stop()
+        self.driver.refresh()
+        self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
+        p.to_main_menu(self)
+        p.line("2")
+        self.assertTrue(p.wait_for_row(1, "FIRST AID"), p.rows())
+
+
+class BothHostsTest(BrowserTest):
+    def test_the_two_hosts_show_the_same_screens(self):
+        if not BINARY or not shutil.which("tmux"):
+            self.skipTest("the terminal program or tmux is missing")
+        tmux = Tmux()
+        self.addCleanup(tmux.stop)
+        p = self.page
+        # The same screens, one step of the same key script at a time.
+        steps = [
+            ("maker", None, (10, "Z U Z U D E D")),
+            ("title", None, (6, "M O R V A N T E L I C")),
+            ("main menu", "", (1, "MORVANTELIC INSECTS")),
+            ("groups", "1", (1, "THE MAJOR GROUPS OF INSECTS ETC.")),
+            ("groups page 2", "", (4, "13) Order Dermaptera:  Earwigs")),
+            ("a group", "5", (25, "Press ENTER to continue:")),
+            ("main menu again", "0", (1, "MORVANTELIC INSECTS")),
+            ("index", "4", (25, ":")),
+        ]
+        for name, typed, (row, text) in steps:
+            if typed is not None:
+                if typed:
+                    tmux.keys("-l", typed)
+                tmux.keys("Enter")
+                p.line(typed)
+            self.assertTrue(p.wait_for_row(row, text), (name, p.rows()))
+            self.assertTrue(p.wait_for(lambda: text in tmux.rows()[row - 1]), (name, tmux.rows()))
+            # Both settle on the same 25 rows.
+            self.assertTrue(p.wait_for(lambda: [r.rstrip() for r in p.rows()] == tmux.rows(),
+                                       timeout=5),
+                            (name, [r.rstrip() for r in p.rows()], tmux.rows()))
+
+
+if __name__ == "__main__":
+    if not os.path.exists(os.path.join(SITE, "insects.wasm")):
+        skip(f"the web site is not built ({SITE}; ./dev web builds it)")
+    if not CHROMIUM or not DRIVER:
+        skip("Chromium or its driver is not installed (Debian: chromium, chromium-driver)")
+    unittest.main(verbosity=2)
