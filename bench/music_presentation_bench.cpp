@@ -2,8 +2,9 @@
 //   cpu_percent  CPU time of the process (all threads) over the presentation, in % of one core
 //   drift_ms     the presentation's end against 11847 ticks from its first entry: on the wall
 //                clock for the silent timer, in the captured samples for the sound card
-//   latency_ms   from queueing the first string to the clock starting its first entry (for the
-//                sound card add up to one stream buffer, buffer_ms, before it is heard)
+//   latency_ms   from queueing the first string to the clock starting its first entry: for the
+//                sound card this includes loading SDL and opening its stream, and up to one
+//                stream buffer, buffer_ms, more passes before it is heard
 // The sound card is SDL's disk audio driver, paced by SDL at about real time, so that it can run
 // without a sound server.
 #include <benchmark/benchmark.h>
@@ -141,16 +142,17 @@ void BM_PresentationSoundCard(benchmark::State& state) {
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
     StampingHost host;
-    std::unique_ptr<console::SoundDevice> device = platform::openSoundDevice(host);
+    // SDL reads the driver when the stream opens, at the first tone: set for the whole run.
+    std::unique_ptr<console::SoundDevice> device = platform::openSoundDevice();
+    const Figures f = presentOnce(host, *device);
+    const platform::SoundOutputInfo info = platform::describe(*device);
+    device.reset();
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILE");
-    const platform::SoundOutputInfo info = platform::describe(*device);
     if (!info.audible) {
       state.SkipWithError("SDL's disk audio driver did not open");
       return;
     }
-    const Figures f = presentOnce(host, *device);
-    device.reset();
 
     // The span from the first tone's first sample to the last tone's last, in samples.
     std::ifstream in(capture, std::ios::binary);
@@ -167,7 +169,8 @@ void BM_PresentationSoundCard(benchmark::State& state) {
     }
     const double span = static_cast<double>(lastSound - firstSound) / info.sampleRate;
     state.counters["cpu_percent"] = f.cpuPercent;
-    state.counters["drift_ms"] = 1000.0 * (span - kFirstToLastToneTicks * kTickSeconds);
+    // The last tone fades out over the tick after its end.
+    state.counters["drift_ms"] = 1000.0 * (span - (kFirstToLastToneTicks + 1) * kTickSeconds);
     state.counters["wall_drift_ms"] = f.wallDriftMs;  // paced by SDL's disk driver, not by us
     state.counters["latency_ms"] = f.latencyMs;
     state.counters["buffer_ms"] = 1000.0 * info.bufferSamples / info.sampleRate;

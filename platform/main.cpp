@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     recovery::ErrorTrap trap(console);
     console.setFailureHandler(&trap);
     platform::DosFileSystem files(".");
-    std::unique_ptr<console::SoundDevice> sound = platform::openSoundDevice(*terminal);
+    std::unique_ptr<console::SoundDevice> sound = platform::openSoundDevice();
     console::MusicStringPlayer player(console, trap, *sound);
     shell::App app{console, trap, files, player};
     status = program::runProgram(app);

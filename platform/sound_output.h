@@ -1,27 +1,39 @@
-// The tone generator of the real machine. Through the sound card (SDL's audio subsystem) every
-// entry of the music player's clock sounds as a square wave of its frequency, and the clock is
-// driven by the audio stream's own sample count, so that every entry lasts exactly its ticks in
-// the sound. Where no sound card can be opened, a timer thread keeps the same time in silence.
+// The tone generator of the real machine. While music plays, every entry of the music player's
+// clock sounds through the sound card, whose stream drives the clock by its own count of samples
+// so that every entry lasts exactly its ticks in the sound. Nothing of the sound card is loaded or
+// opened until the first tone, and its stream is closed again once the music has stopped a short
+// while, so that nothing runs at rest. Where no sound card can be had (no sound library, no
+// device), a timer thread keeps the same time in silence.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
-#include "console/host.h"
 #include "console/sound_device.h"
 
 namespace platform {
 
-// Opens the sound card, or the silent timer if no card can be opened. Says nothing either way.
-std::unique_ptr<console::SoundDevice> openSoundDevice(console::Host& host);
+struct SoundOptions {
+  // The shared library of the sound card (SDL 2's run-time library).
+  const char* library = "libSDL2-2.0.so.0";
+  // How long a stream stays open with nothing to play.
+  std::chrono::milliseconds linger{1000};
+};
+
+// The program's sound device. Says nothing on the standard error, whatever it finds.
+std::unique_ptr<console::SoundDevice> openSoundDevice(const SoundOptions& options = {});
 
 // The silent timer alone: a thread that runs the clock on the steady clock's time.
 std::unique_ptr<console::SoundDevice> openSilentSoundDevice();
 
-// What a device of this layer turned out to be.
+// What a device of this layer has turned out to be so far.
 struct SoundOutputInfo {
-  bool audible = false;   // a sound card stream, not the silent timer
-  int sampleRate = 0;     // samples a second of the stream
-  int bufferSamples = 0;  // samples the stream asks for at a time
+  bool audible = false;     // it has played through a sound card stream
+  bool silent = false;      // it keeps the time with the silent timer
+  bool streamOpen = false;  // a sound card stream is open now
+  int streamsOpened = 0;    // sound card streams opened so far
+  int sampleRate = 0;       // of the last stream: samples a second,
+  int bufferSamples = 0;    // and samples it asks for at a time
 };
 SoundOutputInfo describe(const console::SoundDevice& device);
 

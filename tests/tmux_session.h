@@ -73,6 +73,14 @@ class TmuxSession {
     runCommand("pkill -" + name + " -P " + std::to_string(std::stoi(shell)));
   }
 
+  // The program's process id, or 0 when it is not running.
+  int programPid() const {
+    const std::string shell = runCommand(tmux() + " display-message -p -t main '#{pane_pid}'");
+    const std::string child =
+        runCommand("pgrep -P " + std::to_string(std::stoi(shell)) + " -x insects");
+    return child.empty() ? 0 : std::stoi(child);
+  }
+
   void resize(int columns, int rows) {
     runCommand(tmux() + " resize-window -t main -x " + std::to_string(columns) + " -y " +
                std::to_string(rows));

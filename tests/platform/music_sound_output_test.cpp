@@ -1,63 +1,26 @@
 // The real sound path: the player driven by the platform's devices on their own threads. Through
-// SDL's disk audio driver the samples of the introduction are captured and measured: the tone's
-// frequency, and every sound and silence against its ticks.
+// SDL's disk audio driver the samples sent to the sound card are captured and measured: each
+// tone's frequency and spectrum, every sound and silence against its ticks, and how tones end.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <mutex>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "console/music_player.h"
 #include "platform/sound_output.h"
 #include "tests/music_rig.h"
+#include "tests/sound_capture.h"
+#include "tests/spectrum.h"
 
 namespace {
 
-using testing_support::FakeHost;
+using testing_support::BlockingHost;
+using testing_support::DiskAudio;
+using testing_support::playToTheEnd;
 using testing_support::RaisingHandler;
-
-// A host whose waits block until the sound device's thread wakes them, as the terminal's do.
-class BlockingHost : public FakeHost {
- public:
-  void waitInput(console::InputSink&, std::optional<std::chrono::microseconds>) override {
-    std::unique_lock lock(mutex_);
-    // A safety net against a player that never wakes: no test comes near it.
-    if (!changed_.wait_for(lock, std::chrono::seconds(60), [this] { return woken_; })) {
-      throw std::runtime_error("the sound device never woke the program");
-    }
-    woken_ = false;
-  }
-  void wake() override {
-    {
-      std::lock_guard lock(mutex_);
-      woken_ = true;
-    }
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool woken_ = false;
-};
-
-// Plays the text in the foreground, then waits until the clock has run it to the end.
-void playToTheEnd(console::Console& console, console::MusicStringPlayer& player,
-                  std::string_view text) {
-  player.play(text);
-  console::SoundClock& clock = player.clock();
-  clock.watch(true);
-  console.waitUntil([&] { return !clock.running(); });
-  clock.watch(false);
-}
 
 TEST(SoundOutput, TheSilentTimerRunsTheClockToTheEnd) {
   BlockingHost host;
@@ -74,12 +37,43 @@ TEST(SoundOutput, TheSilentTimerRunsTheClockToTheEnd) {
   EXPECT_EQ(end.ticks, (5u * (4u + 1u) + 7u + 1u) + (4u + 1u + 1u));
 }
 
+struct Capture {
+  platform::SoundOutputInfo info;
+  std::vector<std::int16_t> samples;
+
+  // The sample at which `ticks` ticks have passed since `from`.
+  std::size_t after(std::size_t from, std::uint64_t ticks) const {
+    return from +
+           static_cast<std::size_t>(
+               (ticks * 2048 * static_cast<std::uint64_t>(info.sampleRate) + 1193179) / 1193180);
+  }
+};
+
+// Plays the texts one after another through the sound card to the end of the last, and closes
+// the stream.
+Capture throughTheSoundCard(const std::vector<std::string>& texts) {
+  DiskAudio disk;
+  Capture capture;
+  {
+    BlockingHost host;
+    console::Console console(host);
+    RaisingHandler failures;
+    std::unique_ptr<console::SoundDevice> device = platform::openSoundDevice();
+    console::MusicStringPlayer player(console, failures, *device);
+    for (const std::string& text : texts) player.play(text);
+    testing_support::waitUntilStopped(console, player.clock());
+    capture.info = platform::describe(*device);
+  }
+  capture.samples = disk.samples();
+  return capture;
+}
+
 struct SoundRun {
   std::size_t start;
   std::size_t length;
 };
 
-// The runs of samples that sound (any sample not 0) and the silences between them.
+// The runs of samples that sound, split by silences of at least a millisecond.
 std::vector<SoundRun> soundingRuns(const std::vector<std::int16_t>& samples) {
   std::vector<SoundRun> runs;
   std::size_t i = 0;
@@ -87,66 +81,81 @@ std::vector<SoundRun> soundingRuns(const std::vector<std::int16_t>& samples) {
     while (i < samples.size() && samples[i] == 0) ++i;
     if (i == samples.size()) break;
     const std::size_t start = i;
-    while (i < samples.size() && samples[i] != 0) ++i;
-    runs.push_back(SoundRun{start, i - start});
+    std::size_t last = i, zeros = 0;
+    for (; i < samples.size() && zeros < 48; ++i) {
+      if (samples[i] == 0) {
+        ++zeros;
+      } else {
+        zeros = 0;
+        last = i;
+      }
+    }
+    runs.push_back(SoundRun{start, last + 1 - start});
   }
   return runs;
 }
 
-TEST(SoundOutput, TheIntroductionSoundsAtItsPitchForItsTicksThroughTheSoundCard) {
-#ifndef INSECTS_HAVE_SDL2
-  GTEST_SKIP() << "built without SDL2: there is no sound card output to capture";
-#else
-  const std::filesystem::path capture =
-      std::filesystem::temp_directory_path() /
-      ("insects_disk_audio_" + std::to_string(::getpid()) + ".raw");
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
-  ::setenv("SDL_DISKAUDIODELAY", "1", 1);  // faster than real time: the stream keeps the time
-  platform::SoundOutputInfo info;
-  {
-    BlockingHost host;
-    console::Console console(host);
-    RaisingHandler failures;
-    std::unique_ptr<console::SoundDevice> device = platform::openSoundDevice(host);
-    info = platform::describe(*device);
-    ::unsetenv("SDL_AUDIODRIVER");
-    ::unsetenv("SDL_DISKAUDIOFILE");
-    ::unsetenv("SDL_DISKAUDIODELAY");
-    ASSERT_TRUE(info.audible) << "SDL's disk audio driver did not open";
-    console::MusicStringPlayer player(console, failures, *device);
-    playToTheEnd(console, player, "o4;t112;c4;p4;c4;p4;c4;p4;c4;p4");
+// Wave crossings of zero over the run, as a frequency.
+double crossingHertz(const std::vector<std::int16_t>& samples, const SoundRun& run, int rate) {
+  int changes = 0;
+  for (std::size_t i = run.start + 1; i < run.start + run.length; ++i) {
+    changes += (samples[i] > 0) != (samples[i - 1] > 0);
   }
-  std::ifstream in(capture, std::ios::binary);
-  std::vector<std::int16_t> samples;
-  std::int16_t sample = 0;
-  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
-  in.close();
-  std::filesystem::remove(capture);
+  return changes / 2.0 / (static_cast<double>(run.length) / rate);
+}
 
-  const double samplesPerTick = 2048.0 * info.sampleRate / 1193180.0;
-  const std::vector<SoundRun> runs = soundingRuns(samples);
+#ifdef INSECTS_HAVE_SDL2
+#define SOUND_CARD_TEST(name) TEST(SoundOutput, name)
+#else
+#define SOUND_CARD_TEST(name) TEST(SoundOutput, DISABLED_##name)
+#endif
+
+SOUND_CARD_TEST(TheIntroductionSoundsAtItsPitchForItsTicksThroughTheSoundCard) {
+  const Capture capture = throughTheSoundCard({"o4;t112;c4;p4;c4;p4;c4;p4;c4;p4"});
+  ASSERT_TRUE(capture.info.audible) << "SDL's disk audio driver did not open";
+  const std::vector<SoundRun> runs = soundingRuns(capture.samples);
   ASSERT_EQ(runs.size(), 4u);
   for (std::size_t r = 0; r < runs.size(); ++r) {
     SCOPED_TRACE("note " + std::to_string(r + 1));
     const SoundRun& run = runs[r];
-    EXPECT_NEAR(run.length / samplesPerTick, 280.0, 1.0);  // the sound of a normal c4
-    int changes = 0;
-    for (std::size_t i = run.start + 1; i < run.start + run.length; ++i) {
-      changes += (samples[i] > 0) != (samples[i - 1] > 0);
-    }
-    const double hertz = (changes + 1) / 2.0 / (static_cast<double>(run.length) / info.sampleRate);
-    EXPECT_NEAR(hertz, 1047.0, 1047.0 * 0.01);
+    // The sound of a normal c4, 280 ticks, and its fade within the tick after.
+    EXPECT_GE(run.length, capture.after(0, 280));
+    EXPECT_LE(run.length, capture.after(0, 281));
+    EXPECT_NEAR(crossingHertz(capture.samples, run, capture.info.sampleRate), 1047.0, 1047 * 0.01);
     if (r + 1 < runs.size()) {
-      // Its gap and the pause after it: 39 + 321 ticks of silence.
-      const std::size_t silence = runs[r + 1].start - (run.start + run.length);
-      EXPECT_NEAR(silence / samplesPerTick, 360.0, 1.0);
+      // The next note begins after this one's 280 ticks, its gap and the pause after it.
+      EXPECT_NEAR(static_cast<double>(runs[r + 1].start),
+                  static_cast<double>(capture.after(run.start, 280 + 39 + 321)), 2.0);
     }
   }
   // The last gap and pause were rendered before the clock stopped.
-  const std::size_t after = samples.size() - (runs.back().start + runs.back().length);
-  EXPECT_GE(after / samplesPerTick, 359.0);
-#endif
+  EXPECT_GE(capture.samples.size(), capture.after(runs.back().start, 280 + 39 + 321 - 1));
+}
+
+SOUND_CARD_TEST(AHighAndALowToneHoldOnlyTheirHarmonicsAndFadeOut) {
+  // Octave 6's C, where a plain square wave would fold its harmonics back, and A of octave 0,
+  // where a cut wave would end in a pulse: about 0.9 s each.
+  const Capture capture = throughTheSoundCard({"l2 o6 c", "o0 a"});
+  ASSERT_TRUE(capture.info.audible) << "SDL's disk audio driver did not open";
+  const std::vector<SoundRun> runs = soundingRuns(capture.samples);
+  ASSERT_EQ(runs.size(), 2u);
+  const double hertz[] = {4186, 110};
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    SCOPED_TRACE(std::to_string(hertz[r]) + " Hz");
+    const SoundRun& run = runs[r];
+    const std::size_t steady = capture.after(run.start, 2);
+    ASSERT_GE(run.start + run.length, steady + testing_support::kSpectrumWindow);
+    EXPECT_LT(
+        testing_support::inharmonicDb(capture.samples, steady, hertz[r], capture.info.sampleRate),
+        -60);
+    // No step into silence: over its last quarter millisecond the tone is all but gone.
+    const std::size_t end = run.start + run.length;
+    int lastPeak = 0;
+    for (std::size_t i = end - 12; i < end; ++i) {
+      lastPeak = std::max(lastPeak, std::abs(int{capture.samples[i]}));
+    }
+    EXPECT_LT(lastPeak, 720);
+  }
 }
 
 }  // namespace
