@@ -32,6 +32,11 @@ void Console::breakRequested() {
   breakPending_ = true;
 }
 
+void Console::endRequested() {
+  paused_ = false;
+  breakPending_ = true;
+}
+
 void Console::pauseRequested() {
   if (!paused_) pausePending_ = true;
 }

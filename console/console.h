@@ -52,6 +52,7 @@ class Console : private InputSink, private ScreenEffects {
   // InputSink
   void keyTyped(Key key) override;
   void breakRequested() override;
+  void endRequested() override;
   void pauseRequested() override;
   void printerEchoToggled() override;
   void hangUp() override;

@@ -39,7 +39,9 @@ class InputSink {
  public:
   virtual ~InputSink() = default;
   virtual void keyTyped(Key key) = 0;
-  virtual void breakRequested() = 0;      // Ctrl-Break, or a terminating signal
+  virtual void breakRequested() = 0;  // Ctrl-Break, or an interrupt signal
+  // The system asks the program to end: a break that a pause does not swallow.
+  virtual void endRequested() { breakRequested(); }
   virtual void pauseRequested() = 0;      // Ctrl-NumLock
   virtual void printerEchoToggled() = 0;  // Ctrl-PrtSc (its key goes to the buffer as well)
   virtual void hangUp() = 0;              // the terminal has gone: end quietly

@@ -90,8 +90,8 @@ class MusicStringPlayer::Reader {
 
   // The number of an O, P, T, L or N command. It must be there: the end of the text or a letter
   // in its place is an error. A sign may stand before it; any other character counts as the
-  // number 0 and is left to be read as the next command.
-  long argument() {
+  // number 0 and is left to be read as the next command. `given` tells whether digits were there.
+  long argument(bool* given = nullptr) {
     const int c = peek();
     if (c < 0 || isLetter(c)) throw IllegalCommand{};
     bool negative = false;
@@ -99,7 +99,9 @@ class MusicStringPlayer::Reader {
       negative = c == '-';
       take();
     }
-    const long value = isDigit(peek()) ? digits() : 0;
+    const bool hasDigits = isDigit(peek());
+    if (given) *given = hasDigits;
+    const long value = hasDigits ? digits() : 0;
     return negative ? -value : value;
   }
 
@@ -184,15 +186,18 @@ void MusicStringPlayer::runCommands(Reader& reader) {
         break;
       }
       case 'P': {
-        const int length = inRange(reader.argument(), 0, kLongestLength);
-        const int dots = reader.dots();
+        // Dots follow a number only: in the number's place a "." is the next command.
+        bool given = false;
+        const int length = inRange(reader.argument(&given), 0, kLongestLength);
+        const int dots = given ? reader.dots() : 0;
         reader.semicolon();
         if (length > 0) pause(length, dots);
         break;
       }
       case 'N': {
-        const int n = inRange(reader.argument(), 0, kLastNote);
-        const int dots = reader.dots();
+        bool given = false;
+        const int n = inRange(reader.argument(&given), 0, kLastNote);
+        const int dots = given ? reader.dots() : 0;
         reader.semicolon();
         if (n == 0) {
           pause(state_.defaultLength, dots);

@@ -83,6 +83,12 @@ std::vector<std::string_view> splitPath(std::string_view path) {
   }
 }
 
+// 0 for a regular file; otherwise the code of an opening that fails on it.
+int notARegularFile(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return 0;
+  return S_ISDIR(info.st_mode) ? errorCodeOf(EISDIR, Stage::OpenFile) : console::kFileNotFound;
+}
+
 bool validName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (char c : name) {
@@ -104,12 +110,19 @@ int DosFileSystem::open(std::string_view path, std::unique_ptr<shell::ByteStream
     if (!entry) return errorCodeOf(error, last ? Stage::OpenFile : Stage::OpenDirectory);
     current += "/" + *entry;
     if (!last) continue;
-    const int fd = ::open(current.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errorCodeOf(errno, Stage::OpenFile);
+    // Only a regular file is a text: a FIFO or a device (a link to /dev/tty, say) could keep
+    // the program waiting for ever, or without end, so it fails the opening. Looked at before
+    // the opening, which must not wait for a FIFO's writer, and again after it.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::stat(current.c_str(), &info) != 0) return errorCodeOf(errno, Stage::OpenFile);
+    if (const int code = notARegularFile(info)) return code;
+    const int fd = ::open(current.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errorCodeOf(errno, Stage::OpenFile);
+    const int code =
+        ::fstat(fd, &info) != 0 ? errorCodeOf(errno, Stage::OpenFile) : notARegularFile(info);
+    if (code != 0) {
       ::close(fd);
-      return errorCodeOf(EISDIR, Stage::OpenFile);
+      return code;
     }
     file = std::make_unique<FdStream>(fd);
   }

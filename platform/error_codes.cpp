@@ -18,10 +18,11 @@ namespace platform {
 //   EMEDIUMTYPE                               72  Disk-media error
 //   ENXIO, ENODEV                             68  Device unavailable
 //   ENAMETOOLONG, EINVAL, EILSEQ              64  Bad file name
-//   anything else                              5  Illegal function call
+//   anything else, while opening             53   File not found (ELOOP, EMFILE, EBUSY, ...)
+//   anything else, while reading              5   Illegal function call
 //
-// A missing file that is not found for any other reason the table names is 53 as well: that is
-// the code for an opening that fails.
+// An opening that fails for a reason the table does not name is 53, the code of a failed opening,
+// so that the user gets the retry.
 console::ErrorCode errorCodeOf(int error, Stage stage) {
   switch (error) {
     case ENOENT:
@@ -52,7 +53,7 @@ console::ErrorCode errorCodeOf(int error, Stage stage) {
     case EILSEQ:
       return console::kBadFileName;
     default:
-      return console::kIllegalFunctionCall;
+      return stage == Stage::Read ? console::kIllegalFunctionCall : console::kFileNotFound;
   }
 }
 

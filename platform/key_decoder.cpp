@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -21,7 +22,6 @@ void send(InputSink& sink, KeyKind kind) {
 // The modifier of a CSI sequence's second parameter: 2 Shift, 3 Alt, 5 Ctrl, and sums of them.
 struct Modifiers {
   bool shift = false, alt = false, ctrl = false;
-  bool any() const { return shift || alt || ctrl; }
 };
 
 Modifiers modifiersOf(int param) {
@@ -35,16 +35,112 @@ Modifiers modifiersOf(int param) {
   return m;
 }
 
-// Keys whose Ctrl form means something else at a prompt.
-KeyKind withModifiers(KeyKind plain, KeyKind ctrlForm, Modifiers m) {
-  if (m.alt) return KeyKind::Unusable;
-  if (m.ctrl) return ctrlForm;
-  return plain;
+// What a key of a CSI sequence means alone and with each modifier; Alt wins over Ctrl, and Ctrl
+// over Shift.
+struct Meaning {
+  KeyKind plain, shift, ctrl, alt;
+  KeyKind with(Modifiers m) const { return m.alt ? alt : m.ctrl ? ctrl : m.shift ? shift : plain; }
+};
+
+constexpr KeyKind U = KeyKind::Unusable;
+constexpr Meaning kUnusable{U, U, U, U};
+constexpr Meaning kFunctionKey{KeyKind::Ignored, U, U, U};  // F1 to F12: modified, no use
+constexpr Meaning same(KeyKind k) {
+  return {k, k, k, k};
 }
 
-KeyKind functionKey(Modifiers m) {
-  return m.any() ? KeyKind::Unusable : KeyKind::Ignored;
+// The final bytes of the sequences ESC O x (SS3) and ESC [ ... x (CSI) that are keys.
+struct FinalByte {
+  char byte;
+  std::optional<Key> ss3;
+  std::optional<Meaning> csi;
+};
+
+constexpr Key kind(KeyKind k) {
+  return Key::of(k);
 }
+
+constexpr FinalByte kFinalBytes[] = {
+    {'A', kind(U), kUnusable},  // Up
+    {'B', kind(U), kUnusable},  // Down
+    {'C', kind(KeyKind::Right), Meaning{KeyKind::Right, KeyKind::Right, KeyKind::CtrlRight, U}},
+    {'D', kind(KeyKind::Left), Meaning{KeyKind::Left, KeyKind::Left, KeyKind::CtrlLeft, U}},
+    {'H', kind(KeyKind::Home), Meaning{KeyKind::Home, KeyKind::Home, U, U}},
+    {'F', kind(KeyKind::End), Meaning{KeyKind::End, KeyKind::End, KeyKind::CtrlEnd, U}},
+    {'P', kind(KeyKind::Ignored), kFunctionKey},  // F1 to F4
+    {'Q', kind(KeyKind::Ignored), kFunctionKey},
+    {'R', kind(KeyKind::Ignored), kFunctionKey},
+    {'S', kind(KeyKind::Ignored), kFunctionKey},
+    {'Z', std::nullopt, kUnusable},                         // Shift-Tab
+    {'a', std::nullopt, kUnusable},                         // rxvt: Shift-Up
+    {'b', std::nullopt, kUnusable},                         // Shift-Down
+    {'c', kind(KeyKind::CtrlRight), same(KeyKind::Right)},  // rxvt: Ctrl-Right, Shift-Right
+    {'d', kind(KeyKind::CtrlLeft), same(KeyKind::Left)},
+    // The keypad in application mode.
+    {'M', Key::character('\r'), std::nullopt},  // ENTER
+    {'j', Key::character('*'), std::nullopt},
+    {'k', Key::character('+'), std::nullopt},
+    {'l', Key::character(','), std::nullopt},
+    {'m', Key::character('-'), std::nullopt},
+    {'n', Key::character('.'), std::nullopt},
+    {'o', Key::character('/'), std::nullopt},
+    {'p', Key::character('0'), std::nullopt},
+    {'q', Key::character('1'), std::nullopt},
+    {'r', Key::character('2'), std::nullopt},
+    {'s', Key::character('3'), std::nullopt},
+    {'t', Key::character('4'), std::nullopt},
+    {'u', Key::character('5'), std::nullopt},
+    {'v', Key::character('6'), std::nullopt},
+    {'w', Key::character('7'), std::nullopt},
+    {'x', Key::character('8'), std::nullopt},
+    {'y', Key::character('9'), std::nullopt},
+};
+
+const FinalByte* finalByte(char byte) {
+  for (const FinalByte& f : kFinalBytes) {
+    if (f.byte == byte) return &f;
+  }
+  return nullptr;
+}
+
+// The keys of ESC [ n ~ by their number n (rxvt ends them in ^ for Ctrl and $ for Shift).
+struct NumberedKey {
+  int number;
+  Meaning meaning;
+};
+
+constexpr NumberedKey kNumberedKeys[] = {
+    {1, {KeyKind::Home, KeyKind::Home, U, U}},
+    {7, {KeyKind::Home, KeyKind::Home, U, U}},
+    {4, {KeyKind::End, KeyKind::End, KeyKind::CtrlEnd, U}},
+    {8, {KeyKind::End, KeyKind::End, KeyKind::CtrlEnd, U}},
+    {2, {KeyKind::Insert, U, U, U}},
+    {3, {KeyKind::Delete, KeyKind::Delete, U, U}},
+    {5, kUnusable},  // PgUp
+    {6, kUnusable},  // PgDn
+    // F1 to F12
+    {11, kFunctionKey},
+    {12, kFunctionKey},
+    {13, kFunctionKey},
+    {14, kFunctionKey},
+    {15, kFunctionKey},
+    {17, kFunctionKey},
+    {18, kFunctionKey},
+    {19, kFunctionKey},
+    {20, kFunctionKey},
+    {21, kFunctionKey},
+    {23, kFunctionKey},
+    {24, kFunctionKey},
+    // Shift-F1 to Shift-F10 on the Linux console and rxvt
+    {25, kUnusable},
+    {26, kUnusable},
+    {28, kUnusable},
+    {29, kUnusable},
+    {31, kUnusable},
+    {32, kUnusable},
+    {33, kUnusable},
+    {34, kUnusable},
+};
 
 }  // namespace
 
@@ -82,7 +178,20 @@ void KeyDecoder::byte(std::uint8_t b, InputSink& sink) {
       sequence_.push_back(static_cast<char>(kEsc));
       return;
     }
+    if (b < 0x20) {  // Esc, then a control key (ENTER, Ctrl-C, a break key): two keys
+      send(sink, KeyKind::Escape);
+      plain(b, sink);
+      return;
+    }
     send(sink, KeyKind::Unusable);  // an Alt combination
+    return;
+  }
+  if (b < 0x20) {
+    // A control key cuts a sequence short: what came before it is dropped (ESC [ or ESC O alone
+    // is an Alt combination), the key itself counts.
+    if (sequence_.size() == 3) send(sink, KeyKind::Unusable);
+    sequence_.clear();
+    byte(b, sink);
     return;
   }
   if (introducer == 'O') {
@@ -97,12 +206,13 @@ void KeyDecoder::byte(std::uint8_t b, InputSink& sink) {
     sequence_.clear();
     return;
   }
-  if (b >= 0x40 && b <= 0x7E) {
+  // rxvt ends its Shift forms in "$", which is no final byte elsewhere.
+  if ((b >= 0x40 && b <= 0x7E) || b == '$') {
     finishCsi(sink);
     sequence_.clear();
     return;
   }
-  if (b < 0x20 || sequence_.size() > 32) {  // not a sequence after all: drop it
+  if (sequence_.size() > 32) {  // not a sequence after all: drop it
     sequence_.clear();
   }
 }
@@ -155,46 +265,8 @@ void KeyDecoder::plain(std::uint8_t b, InputSink& sink) {
 }
 
 void KeyDecoder::finishSs3(std::uint8_t final, InputSink& sink) {
-  switch (final) {
-    case 'A':
-    case 'B':
-      send(sink, KeyKind::Unusable);
-      return;
-    case 'C':
-      send(sink, KeyKind::Right);
-      return;
-    case 'D':
-      send(sink, KeyKind::Left);
-      return;
-    case 'c':
-      send(sink, KeyKind::CtrlRight);
-      return;  // rxvt
-    case 'd':
-      send(sink, KeyKind::CtrlLeft);
-      return;
-    case 'H':
-      send(sink, KeyKind::Home);
-      return;
-    case 'F':
-      send(sink, KeyKind::End);
-      return;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      send(sink, KeyKind::Ignored);
-      return;
-    case 'M':
-      sink.keyTyped(Key::character('\r'));
-      return;  // keypad ENTER
-    default:
-      break;
-  }
-  // The keypad in application mode.
-  static constexpr std::string_view kKeypad = "jklmnopqrstuvwxy";
-  static constexpr std::string_view kKeypadChars = "*+,-./0123456789";
-  const auto at = kKeypad.find(static_cast<char>(final));
-  if (at != std::string_view::npos) sink.keyTyped(Key::character(kKeypadChars[at]));
+  const FinalByte* f = finalByte(static_cast<char>(final));
+  if (f && f->ss3) sink.keyTyped(*f->ss3);
 }
 
 void KeyDecoder::finishCsi(InputSink& sink) {
@@ -216,98 +288,16 @@ void KeyDecoder::finishCsi(InputSink& sink) {
   if (value >= 0) params.push_back(value);
   const int first = params.empty() ? 1 : params[0];
   Modifiers m = modifiersOf(params.size() > 1 ? params[1] : 1);
-
-  switch (final) {
-    case 'A':
-    case 'B':
-      send(sink, KeyKind::Unusable);
-      return;
-    case 'C':
-      send(sink, withModifiers(KeyKind::Right, KeyKind::CtrlRight, m));
-      return;
-    case 'D':
-      send(sink, withModifiers(KeyKind::Left, KeyKind::CtrlLeft, m));
-      return;
-    case 'a':
-    case 'b':
-      send(sink, KeyKind::Unusable);
-      return;  // rxvt Shift-Up/Down
-    case 'c':
-      send(sink, KeyKind::Right);
-      return;  // rxvt Shift-Right
-    case 'd':
-      send(sink, KeyKind::Left);
-      return;
-    case 'H':
-      send(sink, withModifiers(KeyKind::Home, KeyKind::Unusable, m));
-      return;
-    case 'F':
-      send(sink, withModifiers(KeyKind::End, KeyKind::CtrlEnd, m));
-      return;
-    case 'Z':
-      send(sink, KeyKind::Unusable);
-      return;  // Shift-Tab
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      send(sink, functionKey(m));
-      return;
-    case '^':
-      m.ctrl = true;
-      [[fallthrough]];  // rxvt marks Ctrl with ^ and Shift with $
-    case '$':
-    case '~':
-      if (final == '$') m.shift = true;
-      switch (first) {
-        case 1:
-        case 7:
-          send(sink, withModifiers(KeyKind::Home, KeyKind::Unusable, m));
-          return;
-        case 4:
-        case 8:
-          send(sink, withModifiers(KeyKind::End, KeyKind::CtrlEnd, m));
-          return;
-        case 2:
-          send(sink, m.any() ? KeyKind::Unusable : KeyKind::Insert);
-          return;
-        case 3:
-          send(sink, m.alt || m.ctrl ? KeyKind::Unusable : KeyKind::Delete);
-          return;
-        case 5:
-        case 6:
-          send(sink, KeyKind::Unusable);
-          return;  // PgUp, PgDn, with any modifier
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-        case 23:
-        case 24:
-          send(sink, functionKey(m));
-          return;
-        case 25:
-        case 26:
-        case 28:
-        case 29:
-        case 31:
-        case 32:
-        case 33:
-        case 34:
-          send(sink, KeyKind::Unusable);  // Shift-F1 to Shift-F10 on the Linux console and rxvt
-          return;
-        default:
-          return;
-      }
-    default:
-      return;
+  if (final == '~' || final == '^' || final == '$') {
+    if (final == '^') m.ctrl = true;
+    if (final == '$') m.shift = true;
+    for (const NumberedKey& key : kNumberedKeys) {
+      if (key.number == first) send(sink, key.meaning.with(m));
+    }
+    return;
   }
+  const FinalByte* f = finalByte(final);
+  if (f && f->csi) send(sink, f->csi->with(m));
 }
 
 }  // namespace platform

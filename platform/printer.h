@@ -4,23 +4,45 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace platform {
 
 class Printer {
  public:
-  Printer() = default;
+  // The spooler commands to try in turn, each as its words.
+  using Commands = std::vector<std::vector<std::string>>;
+  explicit Printer(Commands commands = {{"lpr"}, {"lp"}},
+                   std::chrono::milliseconds patience = std::chrono::seconds(3))
+      : commands_(std::move(commands)), patience_(patience) {}
+  // Closes the pipe, which ends the job; the spooler finishes it on its own, unwaited for.
   ~Printer();
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
 
-  // 0 on success; 25 (device fault) when the spooler cannot be started or stops taking output.
-  int write(std::uint8_t ch);
+  // 0 on success; 25 (device fault) when the spooler cannot be started, has gone, or takes no
+  // more within the patience. While a request to end the program waits, the byte is dropped and
+  // 0 returned at once, so that the request is taken. While the printer waits, keys typed on
+  // `keyboardFd` (if not negative) return kKeysTyped: the byte is to be written again once they
+  // are read, and the patience goes on from where it was.
+  static constexpr int kKeysTyped = -1;
+  int write(std::uint8_t ch, int keyboardFd = -1);
+  // The byte that write() left for kKeysTyped is not to be sent after all.
+  void cancelWait() { waitingSince_.reset(); }
 
  private:
+  bool start();
+  void stop();
+
+  Commands commands_;
+  std::chrono::milliseconds patience_;
   int pipe_ = -1;
   pid_t spooler_ = -1;
+  std::optional<std::chrono::steady_clock::time_point> waitingSince_;
 };
 
 }  // namespace platform

@@ -50,6 +50,13 @@ class Terminal : public console::Host {
   void restoreModes();
   void readInput(console::InputSink& sink);
   void takeSignals(console::InputSink& sink);
+  // Waits while the window is too small, reading keys; false once a break or hang-up has come.
+  bool waitForResize();
+  // Writes everything to the terminal, waiting while it does not take more; gives up for good
+  // shortly after a request to end the program, so that a terminal that has stopped reading
+  // cannot hold the program.
+  void writeOut(const std::string& bytes);
+  bool waitWritable(std::optional<std::chrono::steady_clock::time_point>& giveUpAt, bool& woken);
   void finishEscapeIfDue(console::InputSink& sink);
   bool waitReadable(std::optional<std::chrono::microseconds> timeout, console::InputSink& sink);
   void updateSize();
@@ -58,6 +65,12 @@ class Terminal : public console::Host {
   void put(const char* capability);
 
   int in_, out_;
+  int writeFd_ = -1;  // the terminal opened again, non-blocking, for the program's own writes
+  bool outputAbandoned_ = false;
+  // SIGTERM or SIGHUP has been taken, or a break typed while the printer waited: the program is
+  // on its way out.
+  bool ending_ = false;
+  console::InputSink* sink_ = nullptr;  // where keys read outside a wait for input go
   termios saved_{};
   bool modesSaved_ = false;
   bool utf8_ = true;

@@ -21,11 +21,91 @@ namespace {
 // How long an Esc may wait for the rest of its escape sequence before it counts as the Esc key.
 constexpr auto kEscapeTimeout = std::chrono::milliseconds(40);
 
+// Passes everything on, noting the requests that end the program.
+class EndWatch : public InputSink {
+ public:
+  explicit EndWatch(InputSink& sink) : sink_(sink) {}
+  bool seen() const { return seen_; }
+  void keyTyped(console::Key key) override { sink_.keyTyped(key); }
+  void breakRequested() override {
+    seen_ = true;
+    sink_.breakRequested();
+  }
+  void endRequested() override {
+    seen_ = true;
+    sink_.endRequested();
+  }
+  void pauseRequested() override { sink_.pauseRequested(); }
+  void printerEchoToggled() override { sink_.printerEchoToggled(); }
+  void hangUp() override {
+    seen_ = true;
+    sink_.hangUp();
+  }
+
+ private:
+  InputSink& sink_;
+  bool seen_ = false;
+};
+
 }  // namespace
 
 void Terminal::takeSignals(InputSink& sink) {
-  if (signals::hangUpRequested.exchange(false)) sink.hangUp();
+  sink_ = &sink;
+  if (signals::hangUpRequested.exchange(false)) {
+    ending_ = true;
+    sink.hangUp();
+  }
+  if (signals::endRequested.exchange(false)) {
+    ending_ = true;
+    sink.endRequested();
+  }
   if (signals::breakRequested.exchange(false)) sink.breakRequested();
+}
+
+bool Terminal::waitForResize() {
+  // Keys typed meanwhile go to the keyboard buffer for later; the break keys act.
+  bool woken = false, ended = false;
+  drawTooSmallNotice();
+  while (!ended && (rows_ < console::kRows || columns_ < console::kColumns)) {
+    pollfd fds[2] = {{signals::wakeFd(), POLLIN, 0}, {in_, POLLIN, 0}};
+    ::poll(fds, sink_ ? 2 : 1, -1);
+    if (fds[0].revents & POLLIN) {
+      signals::drainWakePipe();
+      woken = true;
+    }
+    ended = signals::endPending();
+    if (sink_ && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+      EndWatch watch(*sink_);
+      readInput(watch);
+      ended = ended || watch.seen();
+    }
+    const bool continued = signals::continued.exchange(false);  // back from a stop
+    if (!ended && (signals::resized.exchange(false) || continued)) {
+      updateSize();
+      drawTooSmallNotice();
+    }
+  }
+  if (woken || ended) signals::notify();  // for the next wait for input, which takes it
+  return !ended;
+}
+
+int Terminal::printByte(std::uint8_t ch) {
+  for (;;) {
+    // On the way out after SIGTERM or SIGHUP, a printer that takes nothing may not hold it up.
+    if (ending_) return 0;
+    const int code = printer_.write(ch, sink_ ? in_ : -1);
+    if (code != Printer::kKeysTyped) return code;
+    // Keys typed while the printer waits: kept for later, and a break or hang-up among them
+    // ends the wait (the byte is dropped; the request is taken at the next check, which ends
+    // the program: no printing goes on during a pause, where a break would not).
+    EndWatch watch(*sink_);
+    readInput(watch);
+    if (watch.seen()) {
+      printer_.cancelWait();
+      ending_ = true;  // nothing more for the printer: the program is on its way out
+      return 0;
+    }
+  }
 }
 
 void Terminal::readInput(InputSink& sink) {

@@ -85,15 +85,7 @@ TerminalCodes Terminal::terminfoCodes() {
 
 void Terminal::emit(const std::string& bytes) {
   pendingOutput_ += bytes;
-  std::size_t done = 0;
-  while (done < pendingOutput_.size()) {
-    const ssize_t n = ::write(out_, pendingOutput_.data() + done, pendingOutput_.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;  // the terminal has gone; SIGHUP will say so
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  writeOut(pendingOutput_);
   pendingOutput_.clear();
 }
 
@@ -117,19 +109,12 @@ void Terminal::drawTooSmallNotice() {
 }
 
 void Terminal::present(const console::Screen& screen, CursorShape cursor) {
+  // Back from a stop: the terminal has been taken again with the cursor hidden; draw it all.
+  if (signals::continued.exchange(false)) updateSize();
   if (signals::resized.exchange(false)) updateSize();
-  while ((rows_ < console::kRows || columns_ < console::kColumns) && !breakSeen_) {
-    drawTooSmallNotice();
-    // Wait for the resize; keys typed meanwhile stay in the terminal's input for later.
-    pollfd fds[1] = {{signals::wakeFd(), POLLIN, 0}};
-    ::poll(fds, 1, -1);
-    signals::drainWakePipe();
-    if (signals::breakRequested || signals::hangUpRequested) {
-      breakSeen_ = true;
-      signals::notify();  // the next wait takes the request
-      return;
-    }
-    if (signals::resized.exchange(false)) updateSize();
+  if ((rows_ < console::kRows || columns_ < console::kColumns) && !breakSeen_ && !waitForResize()) {
+    breakSeen_ = true;
+    return;
   }
   if (rows_ < console::kRows || columns_ < console::kColumns) return;
 

@@ -7,6 +7,8 @@ constexpr int kNone = -1;
 }
 
 int DataFileReader::fill() {
+  if (readBefore_ && betweenReads_) betweenReads_();
+  readBefore_ = true;
   std::size_t got = 0;
   if (int code = file_->read(buffer_, sizeof buffer_, got)) return code;
   size_ = got;

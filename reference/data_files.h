@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,7 +21,12 @@ using console::kInputPastEnd;
 // at its first character 26.
 class DataFileReader {
  public:
-  explicit DataFileReader(std::unique_ptr<shell::ByteStream> file) : file_(std::move(file)) {}
+  // `betweenReads` is called before each read of the file after the first: long runs of
+  // characters that are skipped or gathered into one line still let the caller check the
+  // interrupt keys.
+  explicit DataFileReader(std::unique_ptr<shell::ByteStream> file,
+                          std::function<void()> betweenReads = {})
+      : file_(std::move(file)), betweenReads_(std::move(betweenReads)) {}
 
   // Sets `atEnd`; returns an error code.
   int endOfFile(bool& atEnd);
@@ -33,6 +39,8 @@ class DataFileReader {
   int fill();
 
   std::unique_ptr<shell::ByteStream> file_;
+  std::function<void()> betweenReads_;
+  bool readBefore_ = false;
   std::uint8_t buffer_[8192];
   std::size_t size_ = 0;
   std::size_t pos_ = 0;

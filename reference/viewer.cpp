@@ -38,7 +38,7 @@ class Showing {
       lineCount_ = 0;
       std::unique_ptr<shell::ByteStream> stream;
       if (int code = app_.files.open(app_.filePath, stream)) return code;
-      reader_.emplace(std::move(stream));
+      reader_.emplace(std::move(stream), [this] { con_.check(); });
       return 0;
     });
     if (app_.filePath.compare(0, 8, "azarthro") != 0) header();

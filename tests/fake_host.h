@@ -19,7 +19,7 @@ using console::KeyKind;
 
 // One scripted input: a key, or one of the requests the keyboard makes beside keys.
 struct Input {
-  enum class Type { Key, Break, Pause, PrinterToggle, HangUp } type = Type::Key;
+  enum class Type { Key, Break, End, Pause, PrinterToggle, HangUp } type = Type::Key;
   Key key{};
 };
 
@@ -34,6 +34,9 @@ inline Input ctrl(char letter) {
 }
 inline Input breakKey() {
   return Input{Input::Type::Break, {}};
+}
+inline Input endRequest() {  // SIGTERM
+  return Input{Input::Type::End, {}};
 }
 inline Input pauseKey() {
   return Input{Input::Type::Pause, {}};
@@ -136,6 +139,9 @@ class FakeHost : public console::Host {
         break;
       case Input::Type::Break:
         sink.breakRequested();
+        break;
+      case Input::Type::End:
+        sink.endRequested();
         break;
       case Input::Type::Pause:
         sink.pauseRequested();

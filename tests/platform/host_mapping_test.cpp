@@ -40,9 +40,20 @@ TEST(ErrorCodesTest, EachHostFailureBecomesItsCode) {
       {ENAMETOOLONG, Stage::OpenFile, 64},
       {EINVAL, Stage::OpenFile, 64},
       {EILSEQ, Stage::OpenDirectory, 64},
+      // Reasons the table does not name: code 5 in a read, but an opening that fails for them is
+      // code 53, with its retry.
       {ENOMEM, Stage::Read, 5},
       {EBADF, Stage::Read, 5},
-      {0, Stage::OpenFile, 5},
+      {ELOOP, Stage::Read, 5},
+      {ELOOP, Stage::OpenFile, 53},
+      {ELOOP, Stage::OpenDirectory, 53},
+      {EMFILE, Stage::OpenFile, 53},
+      {ENFILE, Stage::OpenFile, 53},
+      {EBUSY, Stage::OpenFile, 53},
+      {EBUSY, Stage::OpenDirectory, 53},
+      {ENOMEM, Stage::OpenFile, 53},
+      {EOVERFLOW, Stage::OpenFile, 53},
+      {0, Stage::OpenFile, 53},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::errorCodeOf(c.error, c.stage), c.code)

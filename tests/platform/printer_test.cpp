@@ -1,4 +1,5 @@
-// The printer of the printer echo, with a stand-in spooler on the PATH that records its jobs.
+// The printer of the printer echo: with a stand-in spooler on the PATH that records its jobs, and
+// against spoolers that misbehave.
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include "platform/terminal_signals.h"
 
 namespace {
 
@@ -50,6 +55,14 @@ class PrinterTest : public testing::Test {
     text << in.rdbuf();
     return text.str();
   }
+  // What a file holds once the spooler, which the program does not wait for, has written it.
+  std::string eventually(const char* name, const std::string& expected) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (contents(name) != expected && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return contents(name);
+  }
 
   fs::path root_;
   std::string oldPath_;
@@ -62,8 +75,8 @@ TEST_F(PrinterTest, EverythingEchoedBecomesOneJob) {
     for (char c : std::string("A\r\nline two\r\n")) {
       EXPECT_EQ(printer.write(static_cast<std::uint8_t>(c)), 0);
     }
-  }  // the end of the run closes the job and waits for the spooler
-  EXPECT_EQ(contents("printed"), "A\r\nline two\r\n");
+  }  // the end of the run closes the job; the spooler finishes it on its own
+  EXPECT_EQ(eventually("printed", "A\r\nline two\r\n"), "A\r\nline two\r\n");
   EXPECT_EQ(contents("jobs"), "started\n");
 }
 
@@ -85,8 +98,94 @@ TEST_F(PrinterTest, ASpoolerThatStopsTakingOutputIsADeviceFaultAndTheNextAttempt
     ::unsetenv("INSECTS_TEST_QUIT");
     EXPECT_EQ(printer.write('B'), 0);
   }
-  EXPECT_EQ(contents("jobs"), "started\nstarted\n");
-  EXPECT_EQ(contents("printed"), "B");
+  EXPECT_EQ(eventually("jobs", "started\nstarted\n"), "started\nstarted\n");
+  EXPECT_EQ(eventually("printed", "B"), "B");
+}
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using platform::Printer;
+
+Printer::Commands shell(const std::string& script) {
+  return {{"sh", "-c", script}};
+}
+
+// Writes until the printer reports a failure or `limit` bytes are taken; returns the bytes taken.
+long feed(Printer& printer, long limit, int& code) {
+  code = 0;
+  long taken = 0;
+  while (taken < limit && (code = printer.write('x')) == 0) ++taken;
+  return taken;
+}
+
+TEST(Printer, ASpoolerThatTakesEverythingGetsIt) {
+  Printer printer(shell("cat >/dev/null"));
+  int code = 0;
+  EXPECT_EQ(feed(printer, 200'000, code), 200'000);
+  EXPECT_EQ(code, 0);
+}
+
+TEST(Printer, ASpoolerThatStopsReadingIsADeviceFaultAfterThePatience) {
+  Printer printer(shell("exec sleep 5"), 300ms);
+  int code = 0;
+  const long taken = feed(printer, 10'000'000, code);
+  EXPECT_EQ(code, 25);
+  EXPECT_GE(taken, 4096);  // what the pipe holds
+  EXPECT_LT(taken, 10'000'000);
+  // It stays failed while the spooler stays stuck: each attempt waits the patience once.
+  const auto start = Clock::now();
+  EXPECT_EQ(printer.write('x'), 25);
+  EXPECT_GE(Clock::now() - start, 250ms);
+}
+
+TEST(Printer, KeysTypedDuringTheWaitAreReportedWhileThePatienceGoesOn) {
+  Printer printer(shell("exec sleep 5"), 500ms);
+  int keys[2];
+  ASSERT_EQ(::pipe(keys), 0);
+  ASSERT_EQ(::write(keys[1], "k", 1), 1);  // a key waits to be read, and stays unread
+  long taken = 0;
+  int code = 0;
+  while ((code = printer.write('x', keys[0])) == 0) ++taken;
+  EXPECT_EQ(code, Printer::kKeysTyped);
+  EXPECT_GE(taken, 4096);
+  // Each attempt at the same byte returns for the keys at once; the patience is not restarted.
+  const auto start = Clock::now();
+  while ((code = printer.write('x', keys[0])) == Printer::kKeysTyped && Clock::now() - start < 3s) {
+  }
+  EXPECT_EQ(code, 25);
+  EXPECT_LT(Clock::now() - start, 1s);
+  ::close(keys[0]);
+  ::close(keys[1]);
+}
+
+TEST(Printer, TheEndOfTheProgramDoesNotWaitForTheSpooler) {
+  const auto start = Clock::now();
+  {
+    Printer printer(shell("cat >/dev/null; exec sleep 5"));
+    int code = 0;
+    feed(printer, 1000, code);
+    EXPECT_EQ(code, 0);
+  }
+  EXPECT_LT(Clock::now() - start, 2s);
+}
+
+TEST(Printer, ARequestToEndTheProgramIsNotHeldUpByAStuckSpooler) {
+  platform::signals::install();
+  Printer printer(shell("exec sleep 5"), 10s);
+  std::thread requester([] {
+    std::this_thread::sleep_for(300ms);
+    platform::signals::endRequested = true;
+    platform::signals::notify();
+  });
+  const auto start = Clock::now();
+  int code = 0;
+  // The pipe fills, the printer waits, the request comes: the rest is dropped without waiting.
+  EXPECT_EQ(feed(printer, 100'000, code), 100'000);
+  EXPECT_EQ(code, 0);
+  EXPECT_LT(Clock::now() - start, 2s);
+  requester.join();
+  platform::signals::endRequested = false;
+  platform::signals::drainWakePipe();
 }
 
 }  // namespace
