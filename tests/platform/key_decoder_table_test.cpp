@@ -5,41 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "tests/platform/input_recorder.h"
 
 namespace {
 
-using console::Key;
 using console::KeyKind;
 
-struct Recorder : console::InputSink {
-  std::vector<std::string> events;
-  void keyTyped(Key key) override {
-    events.push_back(key.kind == KeyKind::Character ? "ch" + std::to_string(key.code)
-                                                    : "k" + std::to_string(int(key.kind)));
-  }
-  void breakRequested() override { events.push_back("break"); }
-  void pauseRequested() override { events.push_back("pause"); }
-  void printerEchoToggled() override { events.push_back("printer"); }
-  void hangUp() override { events.push_back("hangup"); }
-};
+using input_recorder::ch;
+using input_recorder::decode;
+using input_recorder::k;
 
-std::string k(KeyKind kind) {
-  return "k" + std::to_string(int(kind));
-}
-std::string ch(int code) {
-  return "ch" + std::to_string(code);
-}
 const std::string U = k(KeyKind::Unusable);
 const std::string None;  // the sequence is no key
-
-std::vector<std::string> decode(const std::string& bytes) {
-  platform::KeyDecoder decoder;
-  Recorder sink;
-  decoder.feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), sink);
-  decoder.timeout(sink);
-  return sink.events;
-}
 
 std::vector<std::string> one(const std::string& event) {
   return event.empty() ? std::vector<std::string>{} : std::vector<std::string>{event};

@@ -7,40 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/input_recorder.h"
+
 namespace {
 
-using console::Key;
 using console::KeyKind;
 
-struct Recorder : console::InputSink {
-  std::vector<std::string> events;
-  void keyTyped(Key key) override {
-    if (key.kind == KeyKind::Character) {
-      events.push_back("ch" + std::to_string(key.code));
-    } else {
-      events.push_back("k" + std::to_string(static_cast<int>(key.kind)));
-    }
-  }
-  void breakRequested() override { events.push_back("break"); }
-  void pauseRequested() override { events.push_back("pause"); }
-  void printerEchoToggled() override { events.push_back("printer"); }
-  void hangUp() override { events.push_back("hangup"); }
-};
-
-std::string k(KeyKind kind) {
-  return "k" + std::to_string(static_cast<int>(kind));
-}
-std::string c(int code) {
-  return "ch" + std::to_string(code);
-}
-
-std::vector<std::string> decode(const std::string& bytes, bool thenTimeout = true) {
-  platform::KeyDecoder decoder;
-  Recorder sink;
-  decoder.feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), sink);
-  if (thenTimeout) decoder.timeout(sink);
-  return sink.events;
-}
+using input_recorder::decode;
+using input_recorder::Recorder;
+using input_recorder::k;
+const auto c = input_recorder::ch;
 
 TEST(KeyDecoderTest, SequencesOfCommonTerminals) {
   using V = std::vector<std::string>;

@@ -11,31 +11,11 @@
 
 #include "console/console.h"
 #include "platform/terminal.h"
+#include "tests/platform/test_pty.h"
 
 namespace {
 
-struct Pty {
-  int master = -1, slave = -1;
-  Pty() {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) master = slave = -1;
-  }
-  ~Pty() {
-    if (master >= 0) ::close(master);
-    if (slave >= 0) ::close(slave);
-  }
-  // Types bytes and waits until the terminal has them to read.
-  void type(const char* bytes, std::size_t n) const {
-    ASSERT_EQ(::write(master, bytes, n), static_cast<ssize_t>(n));
-    pollfd fd = {slave, POLLIN, 0};
-    ASSERT_EQ(::poll(&fd, 1, 2000), 1);
-    // The kernel sends SIGIO just after it makes the input readable, from another CPU: give the
-    // signal that moment to arrive, as it would long before a person's next keystroke.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-};
+using Pty = TestPty;
 
 TEST(TerminalInputArrivalTest, ABreakKeyActsAtTheFirstStepAfterItArrives) {
   Pty pty;

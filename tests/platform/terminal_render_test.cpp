@@ -11,34 +11,11 @@
 #include "console/screen.h"
 #include "platform/cp437.h"
 #include "platform/terminal.h"
+#include "tests/platform/test_pty.h"
 
 namespace {
 
-struct Pty {
-  int master = -1, slave = -1;
-  Pty() {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) master = slave = -1;
-  }
-  ~Pty() {
-    if (master >= 0) ::close(master);
-    if (slave >= 0) ::close(slave);
-  }
-  std::string drain() const {
-    std::string out;
-    char buffer[65536];
-    for (;;) {
-      pollfd fd = {master, POLLIN, 0};
-      if (::poll(&fd, 1, 50) <= 0) break;
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
-};
+using Pty = TestPty;
 
 // What remains of the output once the terminal's own control sequences are taken out.
 std::string withoutSequences(const std::string& out) {

@@ -9,31 +9,14 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "tests/platform/input_recorder.h"
 
 namespace {
 
-using console::Key;
 using console::KeyKind;
 
-struct Recorder : console::InputSink {
-  std::vector<std::string> events;
-  void keyTyped(Key key) override {
-    events.push_back(key.kind == KeyKind::Character ? "ch" + std::to_string(key.code)
-                                                    : "k" + std::to_string(int(key.kind)));
-  }
-  void breakRequested() override { events.push_back("break"); }
-  void pauseRequested() override { events.push_back("pause"); }
-  void printerEchoToggled() override { events.push_back("printer"); }
-  void hangUp() override { events.push_back("hangup"); }
-};
-
-std::vector<std::string> fromTerminal(const std::string& bytes) {
-  platform::KeyDecoder decoder;
-  Recorder sink;
-  decoder.feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), sink);
-  decoder.timeout(sink);
-  return sink.events;
-}
+using input_recorder::Recorder;
+const auto fromTerminal = [](const std::string& bytes) { return input_recorder::decode(bytes); };
 
 std::vector<std::string> fromBrowser(const std::string& name, unsigned modifiers) {
   Recorder sink;
