@@ -216,8 +216,8 @@ TEST(KeyEngineTest, ThousandsOfExitsLeaveNoTrace) {
     }
   } catch (const testing_support::FakeHost::OutOfInput&) {
   }
-  EXPECT_GT(rounds, 3000);             // one round per exit, and the first entry
-  ASSERT_GT(waits, 6000);  // two answers a round
+  EXPECT_GT(rounds, 3000);  // one round per exit, and the first entry
+  ASSERT_GT(waits, 6000);   // two answers a round
   EXPECT_EQ(high - low, spreadInFirstRounds);
   EXPECT_LE(mallinfo2().uordblks, heapAfterFirstRounds + 4096);
   EXPECT_EQ(h.row(4), firstLineOf(1));  // the key still behaves as at its first use

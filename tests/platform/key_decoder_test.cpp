@@ -14,8 +14,8 @@ namespace {
 using console::KeyKind;
 
 using input_recorder::decode;
-using input_recorder::Recorder;
 using input_recorder::k;
+using input_recorder::Recorder;
 const auto c = input_recorder::ch;
 
 TEST(KeyDecoderTest, SequencesOfCommonTerminals) {

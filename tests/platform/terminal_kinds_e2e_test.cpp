@@ -38,9 +38,7 @@ TEST_F(TerminalKindsTest, PaddingOfVt100NeverShowsAsText) {
 // A type terminfo does not know and one that cannot place the cursor are refused alike: one
 // message on standard error, status 1, and nothing drawn.
 TEST_F(TerminalKindsTest, TerminalsThatCannotPlaceTheCursorAreRefusedLikeUnknownOnes) {
-  const struct {
-    const char* term;
-  } cases[] = {{"dumb"}, {"no-such-terminal"}, {""}};
+  const struct { const char* term; } cases[] = {{"dumb"}, {"no-such-terminal"}, {""}};
   std::string firstMessage;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term);

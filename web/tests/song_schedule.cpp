@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "reference/cricket_songs.h"
-#include "shell/files.h"
 #include "shell/app.h"
+#include "shell/files.h"
 #include "tests/music_rig.h"
 
 namespace {
