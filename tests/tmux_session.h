@@ -119,8 +119,15 @@ class TmuxSession {
     }
     return condition();
   }
-  bool waitForRow(int r, const std::string& text) const {
-    return waitFor([&] { return row(r).find(text) != std::string::npos; });
+  bool waitForRow(int r, const std::string& text,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
+    return waitFor([&] { return row(r).find(text) != std::string::npos; }, timeout);
+  }
+  // One of tmux's formats for the pane ("pane_pid", "keypad_flag", ...), without the line end.
+  std::string flag(const std::string& name) const {
+    std::string value = runCommand(tmux() + " display-message -p -t main '#{" + name + "}'");
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
   }
   // The program's exit status once it has ended, or -1.
   int exitStatus(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {

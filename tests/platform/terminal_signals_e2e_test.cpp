@@ -41,52 +41,20 @@ std::string readFile(const fs::path& path) {
 class Pane {
  public:
   explicit Pane(const std::string& directory, int columns = 80, int rows = 25,
-                const std::string& environment = "") {
-    static int counter = 0;
-    const std::string id = std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    socket_ = "insects-signals-" + id;
-    files_ = fs::temp_directory_path() / ("insects-signals-" + id);
-    fs::remove_all(files_);
-    fs::create_directories(files_);
-    const std::string stopped = shellQuote((files_ / "stopped").string());
-    const std::string modes = shellQuote((files_ / "modes").string());
-    const std::string status = shellQuote((files_ / "status").string());
-    const std::string resumed = shellQuote((files_ / "resumed").string());
-    // While the program is stopped the shell writes on the screen, which the program's redraw
-    // must then cover.
-    const std::string job = "set -m; " + kBinary + "; s=$?; if [ $s -eq 148 ]; then stty -a > " +
-                            stopped + "; echo '[the shell wrote this]'; : > " + resumed +
-                            "; fg >/dev/null; s=$?; fi; stty -a > " + modes + "; echo $s > " +
-                            status;
-    const std::string script = "cd " + shellQuote(directory) +
-                               " && ulimit -c 0 && LC_ALL=C.UTF-8 " + environment + " bash -c " +
-                               shellQuote(job) + "; sleep 600";
-    runCommand(tmux() + " -f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
-               std::to_string(rows) + " -s main " + shellQuote(script));
-  }
+                const std::string& environment = "")
+      : files_(freshFolder()),
+        session_(environment + " bash -c " + shellQuote(job(files_)), directory, columns, rows) {}
   ~Pane() {
-    thaw();
-    runCommand(tmux() + " kill-server 2>/dev/null");
+    thaw();  // the session's end needs the tmux server running
     fs::remove_all(files_);
   }
 
-  void keys(const std::string& names) { runCommand(tmux() + " send-keys -t main " + names); }
-  std::string row(int r) const {
-    std::istringstream in(runCommand(tmux() + " capture-pane -p -t main"));
-    std::string text;
-    for (int i = 0; i < r && std::getline(in, text); ++i) {
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  void keys(const std::string& names) { session_.keys(names); }
+  std::string row(int r) const { return session_.row(r); }
   bool waitForRow(int r, const std::string& text, std::chrono::milliseconds limit = 20s) const {
-    return waitFor([&] { return row(r).find(text) != std::string::npos; }, limit);
+    return session_.waitForRow(r, text, limit);
   }
-  std::string flag(const std::string& name) const {
-    std::string value = runCommand(tmux() + " display-message -p -t main '#{" + name + "}'");
-    while (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
-  }
+  std::string flag(const std::string& name) const { return session_.flag(name); }
 
   // The program itself: the one process of that name in the pane's session.
   pid_t program() const {
@@ -117,36 +85,46 @@ class Pane {
   pid_t frozenProgram() const { return program_; }
 
   // The exit status once the program has ended, or -1 if it has not within the limit.
-  int status(std::chrono::milliseconds limit) const {
-    int value = -1;
-    waitFor(
-        [&] {
-          std::ifstream in(files_ / "status");
-          return static_cast<bool>(in >> value);
-        },
-        limit);
-    return value;
-  }
+  int status(std::chrono::milliseconds limit) const { return session_.exitStatus(limit); }
   std::string modesAfter() const { return readFile(files_ / "modes"); }
   std::string modesWhileStopped() const { return readFile(files_ / "stopped"); }
   bool resumed(std::chrono::milliseconds limit) const {
     return waitFor([&] { return fs::exists(files_ / "resumed"); }, limit);
   }
-  std::string screen() const { return runCommand(tmux() + " capture-pane -p -t main"); }
+  // The whole pane as tmux captures it, a line end after each row.
+  std::string screen() const {
+    std::string text;
+    for (const std::string& row : session_.screen()) text += row + "\n";
+    return text;
+  }
 
   bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) const {
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return condition();
+    return session_.waitFor(condition, limit);
   }
 
  private:
-  std::string tmux() const { return "tmux -L " + socket_; }
-  std::string socket_;
-  fs::path files_;
+  static fs::path freshFolder() {
+    static int counter = 0;
+    const fs::path folder =
+        fs::temp_directory_path() /
+        ("insects-signals-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+  }
+  // The shell's job: while the program is stopped the shell writes on the screen, which the
+  // program's redraw must then cover; the program's status becomes the job's.
+  static std::string job(const fs::path& files) {
+    const std::string stopped = shellQuote((files / "stopped").string());
+    const std::string modes = shellQuote((files / "modes").string());
+    const std::string resumed = shellQuote((files / "resumed").string());
+    return "ulimit -c 0; set -m; " + kBinary + "; s=$?; if [ $s -eq 148 ]; then stty -a > " +
+           stopped + "; echo '[the shell wrote this]'; : > " + resumed +
+           "; fg >/dev/null; s=$?; fi; stty -a > " + modes + "; exit $s";
+  }
+
+  fs::path files_;  // before the session, which starts the job that writes there
+  testing_support::TmuxSession session_;
   pid_t server_ = -1;
   pid_t program_ = -1;
 };
