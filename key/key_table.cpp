@@ -30,7 +30,7 @@ constexpr Lead endsAt(Lines lines, std::string_view label, int group) {
 constexpr std::array<Couplet, kCouplets> kTable{{
     // K1: legs
     {1,
-     goesOn({"1) Has three or four pairs of legs (sometimes a false fifth pair by the mouth)."}, 2),
+     goesOn({"1) Three or four pairs of legs, maybe a false fifth; or a fixed, legless scale."}, 2),
      goesOn({"2) Has five or more pairs of legs."}, 40), 0},
     // K2: insects or arachnids
     {2,
@@ -38,9 +38,9 @@ constexpr std::array<Couplet, kCouplets> kTable{{
                      "   three pairs of jointed legs, seldom missing; wings usually present;",
                      "   antennae [feelers] always present."},
                     "   INSECTS (Continue with key for further ID.)", 3),
-     endsAt({"2) Body in two parts (head and thorax joined, then the abdomen), or in ticks",
-             "   and mites one oval body; four pairs of jointed legs, sometimes a false",
-             "   fifth pair by the mouth; no wings and no antennae."},
+     endsAt({"2) Body in two parts (head and thorax joined, then the abdomen), or in ticks,",
+             "   mites and harvestmen one oval body; four pairs of jointed legs, sometimes",
+             "   a false fifth pair by the mouth; no wings and no antennae."},
             "   ARACHNIDS [SCORPIONS, SPIDERS, MITES, TICKS, ETC.]", 2),
      1},
     // K3: wings
@@ -69,11 +69,11 @@ constexpr std::array<Couplet, kCouplets> kTable{{
      5},
     // K7: hard wing covers
     {7,
-     goesOn({"1) Front wings hard, not see-through, without veins [stiff lines] (grooves and",
-             "   ridges are not veins); they meet in a straight line and hide the hind wings."},
+     goesOn({"1) Front wings hard (soft, leathery in fireflies), opaque, veinless [no stiff",
+             "   lines]; they meet in a straight line down the back and hide the hind wings."},
             8),
-     goesOn({"2) Front wings mostly membranous [thin, like film, even if tinted], often scaly",
-             "   or hairy; if leathery, then with veins that show, or with filmy tips that",
+     goesOn({"2) Front wings mostly membranous [thin, like film, even if tinted], often",
+             "   scaly, hairy or lacy; if leathery, with veins that show or filmy tips that",
              "   overlap; usually they do not meet in a straight line down the back."},
             9),
      4},
@@ -89,8 +89,7 @@ constexpr std::array<Couplet, kCouplets> kTable{{
     // K9: texture of the front wings
     {9,
      goesOn({"1) Front wings leathery or like parchment [stiff paper], at least at the base."}, 10),
-     goesOn({"2) All four wings membranous [thin, like film], even if tinted, scaly or hairy."},
-            12),
+     goesOn({"2) Wings membranous [thin, like film], even if tinted, scaly, hairy or lacy."}, 12),
      7},
     // K10: mouthparts of insects with leathery front wings
     {10,
@@ -139,11 +138,8 @@ constexpr std::array<Couplet, kCouplets> kTable{{
             "   CICADAS, WHITEFLIES, & APHIDS", 20),
      14},
     // K16: how densely the wings are veined
-    {16,
-     goesOn({"1) Wings net-veined: many cross veins between the long ones, all over the wing."},
-            17),
-     goesOn({"2) Fewer veins: a few long ones, with few cross veins or none; no net of cells."},
-            22),
+    {16, goesOn({"1) Many veins, strong or faint: many cross veins over most of the wing."}, 17),
+     goesOn({"2) Few veins: a few long ones, few cross veins or none, and a few large cells."}, 22),
      14},
     // K17: length of the antennae
     {17,
@@ -174,13 +170,17 @@ constexpr std::array<Couplet, kCouplets> kTable{{
             "   SCORPIONFLIES ETC.", 22),
      19},
     // K21: joints of the foot, net-veined wings
-    {21, endsAt({"1) \"Tarsi\" [Feet] of two or three segments [joints]."}, "   STONEFLIES", 11),
+    {21,
+     endsAt({"1) \"Tarsi\" [Feet] of two or three segments [joints] (four: see termites, 14)."},
+            "   STONEFLIES", 11),
      endsAt({"2) \"Tarsi\" [Feet] of five segments [joints]."},
             "   DOBSONFLIES, LACEWINGS, & ANTLIONS", 21),
      20},
     // K22: joints of the foot, few-veined wings
     {22, goesOn({"1) \"Tarsi\" [Feet] of five segments [joints]."}, 23),
-     endsAt({"2) \"Tarsi\" [Feet] of two or three segments [joints]."}, "   BARKLICE", 15), 16},
+     endsAt({"2) \"Tarsi\" [Feet] of two or three segments [joints] (four: see termites, 14)."},
+            "   BARKLICE", 15),
+     16},
     // K23: hairy or bare wings
     {23,
      endsAt({"1) Wings covered in fine, long hairs (a lens helps); at rest held like a roof",
@@ -198,7 +198,7 @@ constexpr std::array<Couplet, kCouplets> kTable{{
     // K25: wingless: parts at the tip of the abdomen
     {25,
      goesOn({"1) Two or three appendages [attached parts] at or near the tip of the abdomen",
-             "   [hind body], short or long, pointing up or back, or folded forward under it."},
+             "   [hind body], pointing up or back, or one fork folded forward under it."},
             26),
      goesOn({"2) No such appendages at the tip of the abdomen (tiny bristles do not count),",
              "   though sometimes a tail curled up like a scorpion's."},
@@ -233,7 +233,8 @@ constexpr std::array<Couplet, kCouplets> kTable{{
      goesOn({"1) Body not \"wasp-waisted\" [no thin waist before the hind body];",
              "   antennae [feelers] not elbowed [bent like an arm], or not visible."},
             31),
-     endsAt({"2) Body 'wasp-waisted' [a thin waist before the hind body];", "   antennae elbowed."},
+     endsAt({"2) Body 'wasp-waisted' [a thin waist before the hind body];",
+             "   antennae elbowed, or straight in the furry, ant-like velvet ants."},
             "   ANTS & PARASITIC \"WASPS\"", 28),
      25},
     // K31: snout
@@ -275,11 +276,11 @@ constexpr std::array<Couplet, kCouplets> kTable{{
     // K36: lice
     {36,
      endsAt({"1) Head as wide as the thorax [chest] or wider;",
-             "   \"tarsi\" [feet] without claws; mouthparts [parts of the mouth] for chewing;",
+             "   \"tarsi\" [feet] with one or two small claws; mouthparts [mouth] for chewing;",
              "   found on birds or mammals [furry animals]."},
             "   CHEWING LICE", 16),
      endsAt({"2) Head narrower than the thorax;",
-             "   \"tarsi\" [feet] each with a claw; mouthparts for sucking;",
+             "   \"tarsi\" [feet] each with one big claw that grips a hair; sucking mouthparts;",
              "   found on mammals only."},
             "   SUCKING LICE", 17),
      35},
@@ -310,15 +311,17 @@ constexpr std::array<Couplet, kCouplets> kTable{{
              "   head clearly separate from the thorax [chest];",
              "   one pair of antennae [feelers], or none."},
             41),
-     endsAt(
-         {"2) Body not worm-like (short and oval);", "   head joined to the thorax, not separate;",
-          "   two pairs of antennae, the first pair tiny and easy to miss."},
-         "   SOWBUGS & PILLBUGS", 3),
+     endsAt({"2) Body not worm-like: oval like a sowbug's, or shaped like a crab or shrimp;",
+             "   head joined to the thorax, not separate;",
+             "   two pairs of antennae (in sowbugs the first pair is tiny and easy to miss)."},
+            "   SOWBUGS & PILLBUGS", 3),
      1},
     // K41: legs per body segment
     {41,
-     goesOn({"1) Body usually flattened;", "   one pair of legs on each body segment [ring]."}, 42),
-     endsAt({"2) Body usually cylindrical [round like a tube];",
+     goesOn({"1) Body usually flattened, but count the legs: they decide;",
+             "   one pair of legs on each body segment [ring]."},
+            42),
+     endsAt({"2) Body usually cylindrical [round like a tube], in some kinds flat-backed;",
              "   two pairs of legs on most body segments."},
             "   MILLIPEDES", 5),
      40},
