@@ -9,6 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/input_arrival.h"
+
 namespace platform::signals {
 
 std::atomic<bool> breakRequested{false};
@@ -62,6 +64,8 @@ void giveBack() {
   if (!gHeld) return;
   writeAll(gTerminal.writeFd, gTerminal.reset, gTerminal.resetLength);
   ::tcsetattr(gTerminal.modesFd, TCSANOW, &gTerminal.found);
+  // The open file description is the shell's too: its flags and owner go back as they were.
+  input_arrival::giveBackOnTheSpot();
 }
 
 void onRequest(int signal) {
@@ -104,6 +108,7 @@ void retake() {
     // What was typed while stopped was meant for whoever had the terminal then.
     ::tcflush(gTerminal.modesFd, TCIFLUSH);
     ::tcsetattr(gTerminal.modesFd, TCSANOW, &gTerminal.raw);
+    input_arrival::retakeOnTheSpot();
     writeAll(gTerminal.writeFd, gTerminal.retake, gTerminal.retakeLength);
   }
   continued = true;
