@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "platform/input_arrival.h"
 
@@ -147,7 +148,10 @@ void copyBytes(std::string_view from, char (&to)[256], std::size_t& length) {
 
 void install() {
   if (gWakePipe[0] < 0) {
-    if (::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("no pipe");
+    if (::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+      throw std::runtime_error(std::string("cannot make the pipe that wakes the program (") +
+                               std::strerror(errno) + ")");
+    }
     stack_t stack{};
     stack.ss_sp = gAlternateStack;
     stack.ss_size = sizeof gAlternateStack;
