@@ -227,6 +227,11 @@ class Signals : public testing::TestWithParam<Case> {
 
 TEST_P(Signals, EndsInTimeOrGoesOnWithTheTerminalRestored) {
   const Case& c = GetParam();
+  if (*c.launcher && INSECTS_SANITIZED) {
+    // The sanitizers' own checks need descriptors (a pipe to probe memory): with few left they
+    // report faults that are not there.
+    GTEST_SKIP() << "few descriptors are tried in the plain build";
+  }
   Pane p(kData, c.columns, c.rows, "", c.launcher);
   c.setUp(p);
   if (HasFatalFailure()) return;
