@@ -92,13 +92,8 @@ class Pane {
   std::string modesAfter() const { return readFile(files_ / "modes"); }
   // The file status flags of the terminal's open file description, which the shell shares, as
   // the kernel shows them after the end (-1 where it does not).
-  long flagsAfter() const {
-    std::istringstream info(readFile(files_ / "fdinfo"));
-    for (std::string word; info >> word;) {
-      if (word == "flags:" && info >> word) return std::stol(word, nullptr, 8);
-    }
-    return -1;
-  }
+  long flagsAfter() const { return flags("fdinfo"); }
+  long flagsWhileStopped() const { return flags("fdinfo-stopped"); }
   std::string errors() const { return readFile(files_ / "errors"); }
   std::string modesWhileStopped() const { return readFile(files_ / "stopped"); }
   bool resumed(std::chrono::milliseconds limit) const {
@@ -116,6 +111,13 @@ class Pane {
   }
 
  private:
+  long flags(const char* file) const {
+    std::istringstream info(readFile(files_ / file));
+    for (std::string word; info >> word;) {
+      if (word == "flags:" && info >> word) return std::stol(word, nullptr, 8);
+    }
+    return -1;
+  }
   static fs::path freshFolder() {
     static int counter = 0;
     const fs::path folder =
@@ -133,9 +135,10 @@ class Pane {
     const std::string resumed = shellQuote((files / "resumed").string());
     const std::string fdinfo = shellQuote((files / "fdinfo").string());
     const std::string errors = shellQuote((files / "errors").string());
+    const std::string fdinfoStopped = shellQuote((files / "fdinfo-stopped").string());
     return "ulimit -c 0; set -m; " + launcher + " " + kBinary + " 2> " + errors +
-           "; s=$?; if [ $s -eq 148 ]; then stty -a > " + stopped +
-           "; echo '[the shell wrote this]'; : > " + resumed +
+           "; s=$?; if [ $s -eq 148 ]; then stty -a > " + stopped + "; cat /proc/$$/fdinfo/0 > " +
+           fdinfoStopped + "; echo '[the shell wrote this]'; : > " + resumed +
            "; fg >/dev/null; s=$?; fi; stty -a > " + modes + "; cat /proc/$$/fdinfo/0 > " + fdinfo +
            "; exit $s";
   }
@@ -313,6 +316,7 @@ TEST_F(Suspend, StopGivesTheTerminalBackAndContinueTakesItAndRedraws) {
   p.signal(SIGTSTP);  // the shell records the modes while stopped, then continues it with fg
   ASSERT_TRUE(p.resumed(5s));
   expectOrdinaryModes(p.modesWhileStopped(), "while stopped");
+  EXPECT_EQ(p.flagsWhileStopped() & O_ASYNC, 0) << "the shell's terminal announcing input";
   EXPECT_TRUE(p.waitForRow(25, "ENTER choice (number):"));
   EXPECT_TRUE(p.waitForRow(1, "MORVANTELIC INSECTS"));
   EXPECT_EQ(p.screen(), before) << "redrawn over what the shell wrote";
