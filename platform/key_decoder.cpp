@@ -178,7 +178,13 @@ void KeyDecoder::byte(std::uint8_t b, InputSink& sink) {
       sequence_.push_back(static_cast<char>(kEsc));
       return;
     }
-    if (b < 0x20) {  // Esc, then a control key (ENTER, Ctrl-C, a break key): two keys
+    if (b == '\r' || b == '\t' || b == '\b') {
+      // Alt with ENTER, Tab or Backspace, which a terminal sends as Esc and the key in one
+      // burst: one Alt combination, as the PC's keyboard gave it.
+      send(sink, KeyKind::Unusable);
+      return;
+    }
+    if (b < 0x20) {  // Esc, then a control key (Ctrl-C, a break key): two keys, so that it acts
       send(sink, KeyKind::Escape);
       plain(b, sink);
       return;
@@ -222,23 +228,35 @@ void KeyDecoder::plain(std::uint8_t b, InputSink& sink) {
     if ((b & 0xC0) == 0x80) {
       utf8Char_ = (utf8Char_ << 6) | (b & 0x3F);
       if (--utf8Remaining_ == 0) {
-        if (auto code = codeOfGlyph(utf8Char_)) sink.keyTyped(Key::character(*code));
+        // Only the shortest form of a character is one: an overlong form (C0 AF for "/"), a
+        // surrogate or a value beyond Unicode's last is dropped.
+        constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        const bool valid = utf8Char_ >= kLeast[utf8Length_] && utf8Char_ <= 0x10FFFF &&
+                           !(utf8Char_ >= 0xD800 && utf8Char_ <= 0xDFFF);
+        if (valid) {
+          if (auto code = codeOfGlyph(utf8Char_)) sink.keyTyped(Key::character(*code));
+        }
       }
       return;
     }
     utf8Remaining_ = 0;  // a broken character is dropped
   }
   if (b >= 0x80) {
+    // A lead byte begins a character of two to four bytes; a byte that leads nothing (a stray
+    // continuation, F8 to FF) is dropped.
     if ((b & 0xE0) == 0xC0) {
       utf8Char_ = b & 0x1F;
-      utf8Remaining_ = 1;
+      utf8Length_ = 2;
     } else if ((b & 0xF0) == 0xE0) {
       utf8Char_ = b & 0x0F;
-      utf8Remaining_ = 2;
+      utf8Length_ = 3;
     } else if ((b & 0xF8) == 0xF0) {
       utf8Char_ = b & 0x07;
-      utf8Remaining_ = 3;
+      utf8Length_ = 4;
+    } else {
+      return;
     }
+    utf8Remaining_ = utf8Length_ - 1;
     return;
   }
   switch (b) {

@@ -29,6 +29,7 @@ class KeyDecoder {
   std::string sequence_;  // the escape sequence so far, from its ESC
   char32_t utf8Char_ = 0;
   int utf8Remaining_ = 0;
+  int utf8Length_ = 0;  // the bytes of the character begun
 };
 
 }  // namespace platform

@@ -80,7 +80,7 @@ int Printer::write(std::uint8_t ch, int keyboardFd) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
       if (signals::endPending()) {
-        result = 0;  // the program is about to end: the request is taken, not the printer
+        result = kRequestPending;  // the program is to end: the request is taken, not the printer
         break;
       }
       const auto left =

@@ -114,9 +114,34 @@ void ScreenUpdate::drawRow(const console::Screen& screen, int row) {
       std::fill(cells.begin() + (column - 1), cells.end(), std::uint16_t{' '});
       return;
     }
+    if (row == kRows && column == kColumns && codes_.bottomRightScrolls) {
+      writeBottomRight(screen);
+      continue;
+    }
     goTo(row, column);
     writeCell(row, column, ch);
   }
+}
+
+void ScreenUpdate::writeBottomRight(const console::Screen& screen) {
+  // The last glyph is written one cell to the left, where it cannot scroll; then the glyph of
+  // that cell is inserted before it, which pushes it into the corner. Without insertion the
+  // corner keeps what it shows, and is tried again at the next change.
+  if (codes_.insertBlank.empty() && codes_.insertModeOn.empty()) return;
+  const std::uint8_t last = screen.cell(kRows, kColumns).ch;
+  const std::uint8_t before = screen.cell(kRows, kColumns - 1).ch;
+  goTo(kRows, kColumns - 1);
+  out_ += glyphs_[last];
+  column_ = kColumns;
+  goTo(kRows, kColumns - 1);
+  if (!codes_.insertBlank.empty()) {
+    out_ += codes_.insertBlank + glyphs_[before];
+  } else {
+    out_ += codes_.insertModeOn + glyphs_[before] + codes_.insertModeOff;
+  }
+  shown_[kRows - 1][kColumns - 2] = before;
+  shown_[kRows - 1][kColumns - 1] = last;
+  row_ = column_ = kNowhere;  // terminals differ on where an insertion leaves the cursor
 }
 
 void ScreenUpdate::writeCell(int row, int column, std::uint8_t ch) {

@@ -28,6 +28,12 @@ struct TerminalCodes {
   // Whether an erased cell looks like a written blank (with colours set, only where the terminal
   // erases in the current background colour).
   bool erasedIsBlank = true;
+  // Automatic margins that wrap at once (no held-back wrap): a glyph written to the bottom-right
+  // cell scrolls the whole screen. That cell is then written by insertion where the terminal
+  // can insert (one blank, or an insert mode), or left.
+  bool bottomRightScrolls = false;
+  std::string insertBlank;                  // a blank opened at the cursor
+  std::string insertModeOn, insertModeOff;  // where there is no insertBlank
 };
 
 class ScreenUpdate {
@@ -57,6 +63,7 @@ class ScreenUpdate {
   void drawRow(const console::Screen& screen, int row);
   void goTo(int row, int column);
   void writeCell(int row, int column, std::uint8_t ch);
+  void writeBottomRight(const console::Screen& screen);
   std::string cheapestMove(int row, int column) const;
 
   TerminalCodes codes_;

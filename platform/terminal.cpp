@@ -78,41 +78,56 @@ Terminal::Terminal(int inputFd, int outputFd) : in_(inputFd), out_(outputFd) {
       "the cursor (set TERM to the terminal's type, such as xterm-256color)";
   int error = 0;
   if (setupterm(nullptr, out_, &error) != 0) throw std::runtime_error(refusal);
-  if (!capability("cup") || tigetflag(const_cast<char*>("hc")) > 0) {
-    del_curterm(cur_term);
-    cur_term = nullptr;
-    throw std::runtime_error(refusal);
+  // From here on every failure gives back what has been taken so far, in the reverse order: a
+  // constructor that throws never runs the destructor.
+  try {
+    if (!capability("cup") || tigetflag(const_cast<char*>("hc")) > 0) {
+      throw std::runtime_error(refusal);
+    }
+    update_.emplace(terminfoCodes(), utf8_);
+    if (::tcgetattr(in_, &saved_) != 0) {
+      throw std::runtime_error("cannot read the terminal's modes");
+    }
+    // The wake pipe before anything else takes a descriptor: with few descriptors left the
+    // program either cannot start, the terminal untouched, or does without the second writer.
+    signals::install();
+    writeFd_ = openNonBlockingWriter(out_);
+    termios raw = saved_;
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    modesSaved_ = true;
+    ::tcsetattr(in_, TCSAFLUSH, &raw);
+
+    signals::setTerminal(in_, writeFd_ >= 0 ? writeFd_ : out_, saved_, raw,
+                         expanded({"rmkx", "Se", "sgr0", "cnorm"}), expanded({"smkx", "civis"}));
+    input_arrival::arm(in_);  // after the other handlers, so that SIGIO stays this one's
+
+    updateSize();
+    // The keypad in application mode, so that its keys (ENTER above all) arrive as their own.
+    put("smkx");
+    put("civis");
+    emit({});
+  } catch (...) {
+    release();
+    throw;
   }
-  update_.emplace(terminfoCodes(), utf8_);
-  if (::tcgetattr(in_, &saved_) != 0) throw std::runtime_error("cannot read the terminal's modes");
-  modesSaved_ = true;
-  termios raw = saved_;
-  raw.c_iflag &=
-      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cflag |= CS8;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  writeFd_ = openNonBlockingWriter(out_);
-  ::tcsetattr(in_, TCSAFLUSH, &raw);
-
-  signals::install();
-  signals::setTerminal(in_, writeFd_ >= 0 ? writeFd_ : out_, saved_, raw,
-                       expanded({"rmkx", "Se", "sgr0", "cnorm"}), expanded({"smkx", "civis"}));
-  input_arrival::arm(in_);  // after the other handlers, so that SIGIO stays this one's
-
-  updateSize();
-  // The keypad in application mode, so that its keys (ENTER above all) arrive as their own.
-  put("smkx");
-  put("civis");
-  emit({});
 }
 
 Terminal::~Terminal() {
+  release();
+}
+
+void Terminal::release() {
   restoreModes();
   if (writeFd_ >= 0) ::close(writeFd_);
-  del_curterm(cur_term);  // the terminal description read by setupterm
+  writeFd_ = -1;
+  if (cur_term != nullptr) del_curterm(cur_term);  // the terminal description read by setupterm
+  cur_term = nullptr;
 }
 
 void Terminal::restoreModes() {

@@ -48,6 +48,8 @@ class Terminal : public console::Host {
   // A terminfo string capability, or null where the terminal lacks it.
   static const char* capability(const char* name);
   void restoreModes();
+  // Gives back everything the terminal layer has taken: modes, descriptors, terminfo.
+  void release();
   void readInput(console::InputSink& sink);
   void takeSignals(console::InputSink& sink);
   // Waits while the window is too small, reading keys; false once a break or hang-up has come.

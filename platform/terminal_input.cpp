@@ -94,6 +94,12 @@ int Terminal::printByte(std::uint8_t ch) {
     // On the way out after SIGTERM or SIGHUP, a printer that takes nothing may not hold it up.
     if (ending_) return 0;
     const int code = printer_.write(ch, sink_ ? in_ : -1);
+    if (code == Printer::kRequestPending) {
+      // A signal's break (SIGINT, SIGQUIT), SIGTERM or SIGHUP while the printer waits: as for a
+      // break typed then, nothing more goes to the printer on the way out.
+      ending_ = true;
+      return 0;
+    }
     if (code != Printer::kKeysTyped) return code;
     // Keys typed while the printer waits: kept for later, and a break or hang-up among them
     // ends the wait (the byte is dropped; the request is taken at the next check, which ends

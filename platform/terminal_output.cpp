@@ -80,6 +80,18 @@ TerminalCodes Terminal::terminfoCodes() {
     codes.reset += withParameters(capability("setab"), 0);
   }
   codes.erasedIsBlank = !coloured || tigetflag(const_cast<char*>("bce")) > 0;
+  codes.bottomRightScrolls =
+      tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+  if (codes.bottomRightScrolls) {
+    if (const char* ich1 = capability("ich1")) {
+      codes.insertBlank = padded(ich1);
+    } else if (const char* ich = capability("ich")) {
+      codes.insertBlank = withParameters(ich, 1);
+    } else if (capability("smir") && capability("rmir")) {
+      codes.insertModeOn = padded(capability("smir"));
+      codes.insertModeOff = padded(capability("rmir"));
+    }
+  }
   return codes;
 }
 

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+
+#include "platform/input_arrival.h"
 
 namespace platform::signals {
 
@@ -62,6 +65,8 @@ void giveBack() {
   if (!gHeld) return;
   writeAll(gTerminal.writeFd, gTerminal.reset, gTerminal.resetLength);
   ::tcsetattr(gTerminal.modesFd, TCSANOW, &gTerminal.found);
+  // The open file description is the shell's too: its flags and owner go back as they were.
+  input_arrival::giveBackOnTheSpot();
 }
 
 void onRequest(int signal) {
@@ -104,6 +109,7 @@ void retake() {
     // What was typed while stopped was meant for whoever had the terminal then.
     ::tcflush(gTerminal.modesFd, TCIFLUSH);
     ::tcsetattr(gTerminal.modesFd, TCSANOW, &gTerminal.raw);
+    input_arrival::retakeOnTheSpot();
     writeAll(gTerminal.writeFd, gTerminal.retake, gTerminal.retakeLength);
   }
   continued = true;
@@ -142,7 +148,10 @@ void copyBytes(std::string_view from, char (&to)[256], std::size_t& length) {
 
 void install() {
   if (gWakePipe[0] < 0) {
-    if (::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("no pipe");
+    if (::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+      throw std::runtime_error(std::string("cannot make the pipe that wakes the program (") +
+                               std::strerror(errno) + ")");
+    }
     stack_t stack{};
     stack.ss_sp = gAlternateStack;
     stack.ss_size = sizeof gAlternateStack;

@@ -63,4 +63,31 @@ double inharmonicDb(const std::vector<Sample>& samples, std::size_t first, doubl
   return 10 * std::log10(off / fundamental);
 }
 
+// The amplitude (the peak of its sine) of harmonic `k` of `hertz` over kSpectrumWindow samples
+// from `first`, under the same window: the energy of the bins within its lobe, which for a sine
+// of amplitude A comes to A * A / 4 * n * (the sum of the window's squares).
+template <typename Sample>
+double harmonicAmplitude(const std::vector<Sample>& samples, std::size_t first, double hertz, int k,
+                         int sampleRate) {
+  constexpr std::size_t n = kSpectrumWindow;
+  constexpr int kLobe = 6;
+  std::vector<std::complex<double>> a(n);
+  double windowEnergy = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = 2 * std::numbers::pi * static_cast<double>(i) / n;
+    const double w =
+        0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+    windowEnergy += w * w;
+    a[i] = w * static_cast<double>(samples[first + i]);
+  }
+  fft(a);
+  const double binHz = static_cast<double>(sampleRate) / n;
+  const double centre = k * hertz / binHz;
+  double energy = 0;
+  for (std::size_t bin = 0; bin < n / 2; ++bin) {
+    if (std::abs(static_cast<double>(bin) - centre) <= kLobe) energy += std::norm(a[bin]);
+  }
+  return std::sqrt(4 * energy / (static_cast<double>(n) * windowEnergy));
+}
+
 }  // namespace testing_support

@@ -91,19 +91,24 @@ TEST(KeyDecoderFinalBytes, NumberedKeysWithEachModifier) {
   }
 }
 
-TEST(KeyDecoderEscape, AControlKeyAfterEscIsASecondKey) {
+// A key that ends, breaks or pauses the program after Esc is a second key, so that it acts;
+// Alt with ENTER, Tab or Backspace (Esc and the key in one burst) is one Alt combination.
+TEST(KeyDecoderEscape, AControlKeyAfterEscIsASecondKeyButAltEnterIsOne) {
   using V = std::vector<std::string>;
   const std::string esc = k(KeyKind::Escape);
   struct Case {
     const char* bytes;
     V events;
   } cases[] = {
-      {"\x1B\r", V{esc, ch('\r')}},
+      {"\x1B\r", V{U}},    // Alt+ENTER
+      {"\x1B\t", V{U}},    // Alt+Tab
+      {"\x1B\x08", V{U}},  // Alt+Backspace where Backspace is Ctrl-H
+      {"\x1B\x7F", V{U}},  // and where it is DEL
+      {"2\x1B\r3", V{ch('2'), U, ch('3')}},
       {"\x1B\x03", V{esc, ch(3)}},
       {"\x1B\x1C", V{esc, "break"}},
       {"\x1B\x1D", V{esc, "pause"}},
       {"\x1B\x14", V{esc, "printer", U}},
-      {"\x1B\x08", V{esc, ch(8)}},
       {"\x1B"
        "a",
        V{U}},                        // a printable key after Esc is still one Alt combination

@@ -82,6 +82,34 @@ TEST(KeyDecoderTest, SequencesOfCommonTerminals) {
   }
 }
 
+// Every kind of malformed UTF-8 is dropped, and the key after it still counts ("x" after each).
+TEST(KeyDecoderTest, MalformedUtf8IsDropped) {
+  const std::vector<std::string> justX{c('x')};
+  const char* const cases[] = {
+      "\xC0\xAF",              // "/" in two bytes: overlong
+      "\xE0\x80\xAF",          // "/" in three
+      "\xF0\x80\x80\xAF",      // "/" in four
+      "\xC1\x81",              // "A" in two
+      "\xE0\x83\xA9",          // e acute (code 130) in three instead of two
+      "\xF0\x82\x96\x91",      // the light shade in four instead of three
+      "\xED\xA0\x80",          // a surrogate (U+D800)
+      "\xED\xBF\xBF",          // the last surrogate
+      "\xF4\x90\x80\x80",      // beyond U+10FFFF
+      "\xF5\x80\x80\x80",      // a lead byte that cannot begin a character
+      "\xF8\x88\x80\x80\x80",  // five bytes
+      "\xFF",                  // a byte UTF-8 never uses
+      "\xA9",                  // a continuation byte with no lead
+      "\xE2\x96",              // a character cut short by the next key
+      "\xC2\x80",              // U+0080, a control code: no glyph
+  };
+  for (const char* bytes : cases) {
+    EXPECT_EQ(decode(std::string(bytes) + "x"), justX)
+        << testing::PrintToString(std::string(bytes));
+  }
+  // The shortest forms of the same characters are typed.
+  EXPECT_EQ(decode("\xC3\xA9\xE2\x96\x91/"), (std::vector<std::string>{c(130), c(176), c('/')}));
+}
+
 TEST(KeyDecoderTest, ASequenceSplitAcrossReadsIsOneKey) {
   platform::KeyDecoder decoder;
   Recorder sink;

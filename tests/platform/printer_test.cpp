@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -171,21 +172,26 @@ TEST(Printer, TheEndOfTheProgramDoesNotWaitForTheSpooler) {
 
 TEST(Printer, ARequestToEndTheProgramIsNotHeldUpByAStuckSpooler) {
   platform::signals::install();
-  Printer printer(shell("exec sleep 5"), 10s);
-  std::thread requester([] {
-    std::this_thread::sleep_for(300ms);
-    platform::signals::endRequested = true;
-    platform::signals::notify();
-  });
-  const auto start = Clock::now();
-  int code = 0;
-  // The pipe fills, the printer waits, the request comes: the rest is dropped without waiting.
-  EXPECT_EQ(feed(printer, 100'000, code), 100'000);
-  EXPECT_EQ(code, 0);
-  EXPECT_LT(Clock::now() - start, 2s);
-  requester.join();
-  platform::signals::endRequested = false;
-  platform::signals::drainWakePipe();
+  // SIGTERM's request, and the break that SIGINT or SIGQUIT asks for.
+  for (std::atomic<bool>* request :
+       {&platform::signals::endRequested, &platform::signals::breakRequested}) {
+    Printer printer(shell("exec sleep 5"), 10s);
+    std::thread requester([request] {
+      std::this_thread::sleep_for(300ms);
+      *request = true;
+      platform::signals::notify();
+    });
+    const auto start = Clock::now();
+    int code = 0;
+    // The pipe fills, the printer waits, the request comes: the printer is given up at once.
+    const long taken = feed(printer, 100'000, code);
+    EXPECT_LT(taken, 100'000);
+    EXPECT_EQ(code, Printer::kRequestPending);
+    EXPECT_LT(Clock::now() - start, 2s);
+    requester.join();
+    *request = false;
+    platform::signals::drainWakePipe();
+  }
 }
 
 }  // namespace

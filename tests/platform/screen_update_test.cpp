@@ -20,6 +20,8 @@
 #include "shell/app.h"
 #include "shell/startup.h"
 #include "tests/fake_host.h"
+#include "tests/platform/cp437_glyphs.h"
+#include "tests/platform/terminal_model.h"
 
 namespace {
 
@@ -27,184 +29,30 @@ using console::CursorShape;
 using console::kColumns;
 using console::kRows;
 
-// An 80 x 25 terminal that understands the sequences terminfo gives for the types below: what
-// each cell shows, where the cursor is, and whether a cell was written or erased since the last
-// mark (a cell that was neither may still show a stale pixel from an older screen).
-class TerminalModel {
- public:
-  TerminalModel() {
-    for (auto& row : cells_) row.fill(" ");
-  }
+using testing_support::TerminalModel;
 
-  void feed(const std::string& bytes) {
-    for (std::size_t i = 0; i < bytes.size();) i = step(bytes, i);
+// The terminal types whose terminfo strings are replayed, and what the model must know of each.
+struct TerminalType {
+  const char* name;
+  bool heldWrap = true;      // the wrap after the last column waits for the next glyph (xenl)
+  bool cornerDrawn = true;   // the bottom-right cell can be drawn without scrolling
+  bool shapesCursor = true;  // the cursor's shape can be set
+  friend std::ostream& operator<<(std::ostream& out, const TerminalType& t) {
+    return out << t.name;
   }
-  void markAllStale() {
-    for (auto& row : fresh_) row.fill(false);
-  }
-
-  const std::string& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
-  bool fresh(int row, int column) const { return fresh_[row - 1][column - 1]; }
-  int row() const { return row_; }
-  int column() const { return column_; }
-  bool cursorVisible() const { return visible_; }
-
- private:
-  std::size_t step(const std::string& b, std::size_t i) {
-    const auto c = static_cast<unsigned char>(b[i]);
-    if (c == 0x1B) return escape(b, i + 1);
-    if (c == '\r') {
-      column_ = 1;
-      wrapPending_ = false;
-    } else if (c == '\n') {
-      EXPECT_LT(row_, kRows) << "a line feed on the bottom row scrolls the screen";
-      ++row_;
-      wrapPending_ = false;
-    } else if (c == '\b') {
-      if (column_ > 1) --column_;
-      wrapPending_ = false;
-    } else if (c == 0x0F || c == 0x0E || c == 0) {
-      // character set shifts of sgr0, padding bytes
-    } else if (c < 0x20 || c == 0x7F) {
-      ADD_FAILURE() << "unexpected control byte " << int(c);
-    } else {
-      std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-      write(b.substr(i, length));
-      return i + length;
-    }
-    return i + 1;
-  }
-
-  void write(const std::string& glyph) {
-    if (wrapPending_) {  // automatic margins with the wrap held back, as xterm and vt100 do
-      column_ = 1;
-      EXPECT_LT(row_, kRows) << "writing past the last cell scrolls the screen";
-      ++row_;
-      wrapPending_ = false;
-    }
-    cells_[row_ - 1][column_ - 1] = glyph;
-    fresh_[row_ - 1][column_ - 1] = true;
-    if (column_ == kColumns) {
-      wrapPending_ = true;
-    } else {
-      ++column_;
-    }
-  }
-
-  void erase(int row, int from, int to) {
-    for (int c = from; c <= to; ++c) {
-      cells_[row - 1][c - 1] = " ";
-      fresh_[row - 1][c - 1] = true;
-    }
-  }
-
-  std::size_t escape(const std::string& b, std::size_t i) {
-    if (i >= b.size()) {
-      ADD_FAILURE() << "escape at the end of the bytes";
-      return i;
-    }
-    if (b[i] == '(' || b[i] == ')') return i + 2;  // character set designation
-    if (b[i] == '>' || b[i] == '=' || b[i] == '7' || b[i] == '8') return i + 1;
-    if (b[i] != '[') {
-      ADD_FAILURE() << "unknown escape " << b[i];
-      return i + 1;
-    }
-    ++i;
-    std::string prefix;
-    while (i < b.size() && (b[i] == '?' || b[i] == '>')) prefix += b[i++];
-    std::vector<int> p{0};
-    while (i < b.size() && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) {
-      if (b[i] == ';') {
-        p.push_back(0);
-      } else {
-        p.back() = p.back() * 10 + (b[i] - '0');
-      }
-      ++i;
-    }
-    std::string intermediate;
-    while (i < b.size() && b[i] == ' ') intermediate += b[i++];
-    if (i >= b.size()) {
-      ADD_FAILURE() << "unfinished control sequence";
-      return i;
-    }
-    const char final = b[i];
-    auto arg = [&p](std::size_t k, int otherwise) {
-      return k < p.size() && p[k] != 0 ? p[k] : otherwise;
-    };
-    if (!intermediate.empty()) {
-      EXPECT_EQ(final, 'q') << "only the cursor shape has an intermediate byte";
-      return i + 1;
-    }
-    if (!prefix.empty()) {
-      if (prefix == "?" && p.size() == 1 && p[0] == 25) visible_ = final == 'h';
-      return i + 1;  // modes: cursor visibility, blinking
-    }
-    switch (final) {
-      case 'H':
-      case 'f':
-        row_ = arg(0, 1);
-        column_ = arg(1, 1);
-        break;
-      case 'C':
-        column_ = std::min(kColumns, column_ + arg(0, 1));
-        break;
-      case 'D':
-        column_ = std::max(1, column_ - arg(0, 1));
-        break;
-      case 'A':
-        row_ = std::max(1, row_ - arg(0, 1));
-        break;
-      case 'B':
-        row_ = std::min(kRows, row_ + arg(0, 1));
-        break;
-      case 'G':
-      case '`':
-        column_ = arg(0, 1);
-        break;
-      case 'd':
-        row_ = arg(0, 1);
-        break;
-      case 'K':
-        EXPECT_EQ(p[0], 0) << "only erase to the end of the row is expected";
-        erase(row_, column_, kColumns);
-        break;
-      case 'J':
-        if (p[0] == 0) {
-          erase(row_, column_, kColumns);
-          for (int r = row_ + 1; r <= kRows; ++r) erase(r, 1, kColumns);
-        } else {
-          EXPECT_EQ(p[0], 2);
-          for (int r = 1; r <= kRows; ++r) erase(r, 1, kColumns);
-        }
-        break;
-      case 'm':
-      case 'h':
-      case 'l':
-        break;  // attributes and modes
-      default:
-        ADD_FAILURE() << "unknown control sequence ending in " << final;
-    }
-    EXPECT_GE(row_, 1);
-    EXPECT_LE(row_, kRows);
-    EXPECT_GE(column_, 1);
-    EXPECT_LE(column_, kColumns);
-    wrapPending_ = false;
-    return i + 1;
-  }
-
-  std::array<std::array<std::string, kColumns>, kRows> cells_;
-  std::array<std::array<bool, kColumns>, kRows> fresh_{};
-  int row_ = 1, column_ = 1;
-  bool wrapPending_ = false;
-  bool visible_ = true;
 };
+const TerminalType kTypes[] = {{"xterm-256color"}, {"vt100", true, true, false}, {"tmux-256color"}};
+// Automatic margins that wrap at once: ansi and cons25 insert a blank, sun too, pcansi cannot.
+const TerminalType kWrappingTypes[] = {{"ansi", false, true, false},
+                                       {"cons25", false, true, false},
+                                       {"pcansi", false, false, false},
+                                       {"sun", false, true, false}};
 
-// The terminal types whose terminfo strings are replayed.
-const char* const kTypes[] = {"xterm-256color", "vt100", "tmux-256color"};
-
-// An update and a terminal model for one terminal type; every update is checked cell by cell.
+// An update and a terminal model for one terminal type; every update is checked cell by cell
+// against code page 437's glyphs, and the cursor's place and shape.
 struct Rig {
-  explicit Rig(const char* type) : description(type), loaded(description.loaded()) {
+  explicit Rig(const TerminalType& t)
+      : type(t), description(t.name), loaded(description.loaded()), terminal(t.heldWrap) {
     if (loaded) update.emplace(platform::Terminal::terminfoCodes(), true);
   }
 
@@ -218,23 +66,43 @@ struct Rig {
   }
 
   void expectShows(const console::Screen& screen, CursorShape cursor) const {
+    const auto& glyphs = testing_support::cp437Glyphs();
     for (int r = 1; r <= kRows; ++r) {
       for (int c = 1; c <= kColumns; ++c) {
-        ASSERT_EQ(terminal.cell(r, c), platform::glyphUtf8(screen.cell(r, c).ch))
+        if (r == kRows && c == kColumns && !type.cornerDrawn) continue;  // left as it is
+        ASSERT_EQ(terminal.cell(r, c), glyphs[screen.cell(r, c).ch])
             << "row " << r << ", column " << c;
       }
     }
+    EXPECT_FALSE(terminal.inserting()) << "insert mode left on";
     if (cursor != CursorShape::Hidden) {
       EXPECT_EQ(terminal.row(), screen.cursorRow());
       EXPECT_EQ(terminal.column(), std::min(screen.cursorColumn(), kColumns));
+      if (type.shapesCursor) {
+        // Overwrite shows an underline (3 blinking, 4 steady), insert a block (1 or 2).
+        const int shape = terminal.cursorShape();
+        if (cursor == CursorShape::Underline) {
+          EXPECT_TRUE(shape == 3 || shape == 4) << "an underline cursor, not " << shape;
+        } else {
+          EXPECT_TRUE(shape == 1 || shape == 2) << "a block cursor, not " << shape;
+        }
+      }
     }
   }
 
+  TerminalType type;
   platform::TerminalDescription description;
   bool loaded = false;
   std::optional<platform::ScreenUpdate> update;
   TerminalModel terminal;
 };
+
+// Every type of both lists.
+std::vector<TerminalType> allTypes() {
+  std::vector<TerminalType> all(std::begin(kTypes), std::end(kTypes));
+  all.insert(all.end(), std::begin(kWrappingTypes), std::end(kWrappingTypes));
+  return all;
+}
 
 // The UTF-8 bytes of the cells that differ between two screens.
 std::size_t changedBytes(const console::Screen& before, const console::Screen& after) {
@@ -307,9 +175,9 @@ TEST(ScreenUpdateTest, ChangesAreSentInFewBytesAndShowTheScreenExactly) {
        },
        CursorShape::HalfBlock, 1.3, 0},
   };
-  for (const char* type : kTypes) {
+  for (const TerminalType& type : kTypes) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(type) + ": " + c.name);
+      SCOPED_TRACE(std::string(type.name) + ": " + c.name);
       Rig rig(type);
       if (!rig.loaded) GTEST_SKIP() << "no terminfo entry for " << type;
       console::Screen screen;
@@ -328,7 +196,7 @@ TEST(ScreenUpdateTest, ChangesAreSentInFewBytesAndShowTheScreenExactly) {
 }
 
 TEST(ScreenUpdateTest, AnUnchangedScreenSendsNothing) {
-  Rig rig("xterm-256color");
+  Rig rig(kTypes[0]);
   if (!rig.loaded) GTEST_SKIP() << "no terminfo entry";
   console::Screen screen;
   fillPage(screen, 1);
@@ -351,9 +219,10 @@ TEST(ScreenUpdateTest, AnUnchangedScreenSendsNothing) {
 // After the program clears, every cell has been erased or written on the terminal, so nothing
 // of the old screen (a glyph's pixel spilt into the next cell) survives on a blank cell.
 TEST(ScreenUpdateTest, WhatTheProgramClearsIsErasedOnTheTerminal) {
-  for (const char* type : kTypes) {
-    SCOPED_TRACE(type);
+  for (const TerminalType& type : allTypes()) {
+    SCOPED_TRACE(type.name);
     Rig rig(type);
+    if (!rig.loaded && !type.heldWrap) continue;  // the consoles' entries come with ncurses-term
     if (!rig.loaded) GTEST_SKIP() << "no terminfo entry for " << type;
     testing_support::FakeHost host;
     console::Console con(host);
@@ -391,13 +260,42 @@ TEST(ScreenUpdateTest, WhatTheProgramClearsIsErasedOnTheTerminal) {
   }
 }
 
+// On every type the bottom-right cell is drawn without the screen scrolling (the model fails
+// any scroll): alone, with the cell before it, and under a cursor that stands there.
+TEST(ScreenUpdateTest, TheBottomRightCellNeverScrollsTheScreen) {
+  for (const TerminalType& type : allTypes()) {
+    SCOPED_TRACE(type.name);
+    Rig rig(type);
+    if (!rig.loaded) continue;
+    console::Screen screen;
+    fillPage(screen, 1);
+    for (int c = 1; c <= kColumns; ++c)
+      screen.putCell(kRows, c, static_cast<std::uint8_t>('a' + c % 26));
+    rig.present(screen);
+    screen.putCell(kRows, kColumns, 0xDB);  // the corner alone
+    rig.present(screen);
+    screen.putCell(kRows, kColumns - 1, 0xB1);  // the cell before it
+    rig.present(screen);
+    screen.putCell(kRows, kColumns - 1, 'p');  // both
+    screen.putCell(kRows, kColumns, 'q');
+    screen.moveCursor(kRows, kColumns);
+    rig.present(screen, CursorShape::Underline);
+    screen.putCell(kRows, kColumns, ' ');  // blanked
+    rig.present(screen, CursorShape::HalfBlock);
+    if (type.cornerDrawn) {
+      EXPECT_EQ(rig.terminal.cell(kRows, kColumns), " ");
+    }
+  }
+}
+
 // Random changes of every kind, each update checked cell by cell: runs and scattered cells of
 // one- and three-byte glyphs, blanked row ends, clears of windows and of the whole screen,
 // the cursor shown at random places (column 81 included) or hidden.
 TEST(ScreenUpdateTest, RandomChangesAlwaysLeaveTheScreenExact) {
-  for (const char* type : kTypes) {
-    SCOPED_TRACE(type);
+  for (const TerminalType& type : allTypes()) {
+    SCOPED_TRACE(type.name);
     Rig rig(type);
+    if (!rig.loaded && !type.heldWrap) continue;  // the consoles' entries come with ncurses-term
     if (!rig.loaded) GTEST_SKIP() << "no terminfo entry for " << type;
     std::mt19937 random(13);
     auto pick = [&random](int low, int high) {
@@ -473,9 +371,10 @@ class QuietSound : public console::SoundDevice {
 };
 
 TEST(ScreenUpdateTest, EveryScreenOfARunIsShownExactly) {
-  for (const char* type : kTypes) {
-    SCOPED_TRACE(type);
+  for (const TerminalType& type : allTypes()) {
+    SCOPED_TRACE(type.name);
     Rig rig(type);
+    if (!rig.loaded && !type.heldWrap) continue;  // the consoles' entries come with ncurses-term
     if (!rig.loaded) GTEST_SKIP() << "no terminfo entry for " << type;
     ReplayingHost host(rig);
     host.line("typed\b\bx");

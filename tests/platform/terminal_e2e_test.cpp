@@ -98,6 +98,27 @@ TEST_F(TerminalTest, GroupsMenuToAGroupsTextAndBack) {
   EXPECT_EQ(t.exitStatus(), 0);
 }
 
+// Alt+ENTER and Alt+Tab arrive as Esc and the key in one burst: each is one Alt key, which the
+// line editor refuses (with the beep), so that it neither erases the line nor answers it.
+TEST_F(TerminalTest, AltEnterAndAltTabAtTheViewersPromptAreRefusedAsOneKey) {
+  TmuxSession t(kBinary, kData);
+  startToMainMenu(t);
+  t.line("1");
+  ASSERT_TRUE(t.waitForRow(1, "THE MAJOR GROUPS OF INSECTS ETC."));
+  t.line("5");
+  ASSERT_TRUE(t.waitForRow(1, "DIPLOPODA"));
+  ASSERT_TRUE(t.waitForRow(25, "Press ENTER to continue:"));
+  const std::string page = t.row(4);
+  t.keys("2 M-Enter 3 M-Tab 4");
+  ASSERT_TRUE(t.waitForRow(25, "Press ENTER to continue:  234")) << t.row(25);
+  EXPECT_EQ(t.row(4), page) << "the page was not turned";
+  EXPECT_NE(t.row(1).find("DIPLOPODA"), std::string::npos) << t.row(1);
+  t.keys("Escape");  // Esc alone still erases the line
+  ASSERT_TRUE(t.waitFor([&] { return t.row(25).find("234") == std::string::npos; }));
+  t.keys("C-\\\\");
+  EXPECT_EQ(t.exitStatus(), 0);
+}
+
 TEST_F(TerminalTest, TheKeyLeadsToAnOutcomeAndItsGroupsText) {
   TmuxSession t(kBinary, kData);
   startToMainMenu(t);

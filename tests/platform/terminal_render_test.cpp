@@ -9,8 +9,9 @@
 #include <string>
 
 #include "console/screen.h"
-#include "platform/cp437.h"
 #include "platform/terminal.h"
+#include "tests/platform/cp437_glyphs.h"
+#include "tests/platform/terminal_model.h"
 #include "tests/platform/test_pty.h"
 
 namespace {
@@ -37,6 +38,8 @@ std::string withoutSequences(const std::string& out) {
   return text;
 }
 
+// Each code in its own cell, sixteen to a row, drawn on a terminal model and compared with code
+// page 437 written out apart from the program's table: a swapped or wrong entry shows.
 TEST(TerminalRenderTest, EveryCodeIsDrawnAsItsGlyph) {
   Pty pty;
   if (pty.master < 0) GTEST_SKIP() << "no pseudo-terminal available";
@@ -44,7 +47,7 @@ TEST(TerminalRenderTest, EveryCodeIsDrawnAsItsGlyph) {
   ::setenv("LC_ALL", "C.UTF-8", 1);
   console::Screen screen;
   for (int code = 0; code < 256; ++code)
-    screen.putCell(1 + code / 80, 1 + code % 80, static_cast<std::uint8_t>(code));
+    screen.putCell(1 + code / 16, 1 + code % 16, static_cast<std::uint8_t>(code));
   std::string out;
   {
     platform::Terminal terminal(pty.slave, pty.slave);
@@ -53,13 +56,25 @@ TEST(TerminalRenderTest, EveryCodeIsDrawnAsItsGlyph) {
     terminal.finish(screen);
   }
   const std::string text = withoutSequences(out);
-  for (unsigned char c : text) ASSERT_GE(c, 0x20) << "a control byte reached the terminal";
-  for (int code = 1; code < 256; ++code) {
-    EXPECT_NE(text.find(platform::glyphUtf8(static_cast<std::uint8_t>(code))), std::string::npos)
-        << code;
+  // Only the terminal's own moves (carriage return, line feed, backspace) below 32; the model
+  // shows that none of them stands for a glyph.
+  for (unsigned char c : text) {
+    if (c != '\r' && c != '\n' && c != '\b') {
+      ASSERT_GE(c, 0x20) << "a control byte reached the terminal";
+    }
   }
-  EXPECT_NE(text.find("\u263B"), std::string::npos);  // character 2, the face
-  EXPECT_NE(text.find("\u2591\u2592\u2593"), std::string::npos);
+  testing_support::TerminalModel model;
+  model.feed(out);
+  const auto& glyphs = testing_support::cp437Glyphs();
+  for (int code = 0; code < 256; ++code) {
+    EXPECT_EQ(model.cell(1 + code / 16, 1 + code % 16), glyphs[static_cast<std::size_t>(code)])
+        << "code " << code;
+  }
+  // The double frame's corners, as the title screen draws them.
+  EXPECT_EQ(model.cell(1 + 0xC9 / 16, 1 + 0xC9 % 16), "\u2554");
+  EXPECT_EQ(model.cell(1 + 0xBB / 16, 1 + 0xBB % 16), "\u2557");
+  EXPECT_EQ(model.cell(1 + 0xC8 / 16, 1 + 0xC8 % 16), "\u255A");
+  EXPECT_EQ(model.cell(1 + 0xBC / 16, 1 + 0xBC % 16), "\u255D");
 }
 
 TEST(TerminalRenderTest, OnlyChangedCellsAreSentAgain) {

@@ -2,6 +2,7 @@
 // terminal that stops reading: each case sets up a state, sends a key or a signal, and then the
 // program must end within a time limit (or still run after it), with the terminal's modes back as
 // they were.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -40,10 +41,12 @@ std::string readFile(const fs::path& path) {
 // stops and when it has ended, before its status.
 class Pane {
  public:
+  // The launcher goes before the program's name (prlimit with its options, say).
   explicit Pane(const std::string& directory, int columns = 80, int rows = 25,
-                const std::string& environment = "")
+                const std::string& environment = "", const std::string& launcher = "")
       : files_(freshFolder()),
-        session_(environment + " bash -c " + shellQuote(job(files_)), directory, columns, rows) {}
+        session_(environment + " bash -c " + shellQuote(job(files_, launcher)), directory, columns,
+                 rows) {}
   ~Pane() {
     thaw();  // the session's end needs the tmux server running
     fs::remove_all(files_);
@@ -87,6 +90,11 @@ class Pane {
   // The exit status once the program has ended, or -1 if it has not within the limit.
   int status(std::chrono::milliseconds limit) const { return session_.exitStatus(limit); }
   std::string modesAfter() const { return readFile(files_ / "modes"); }
+  // The file status flags of the terminal's open file description, which the shell shares, as
+  // the kernel shows them after the end (-1 where it does not).
+  long flagsAfter() const { return flags("fdinfo"); }
+  long flagsWhileStopped() const { return flags("fdinfo-stopped"); }
+  std::string errors() const { return readFile(files_ / "errors"); }
   std::string modesWhileStopped() const { return readFile(files_ / "stopped"); }
   bool resumed(std::chrono::milliseconds limit) const {
     return waitFor([&] { return fs::exists(files_ / "resumed"); }, limit);
@@ -103,6 +111,13 @@ class Pane {
   }
 
  private:
+  long flags(const char* file) const {
+    std::istringstream info(readFile(files_ / file));
+    for (std::string word; info >> word;) {
+      if (word == "flags:" && info >> word) return std::stol(word, nullptr, 8);
+    }
+    return -1;
+  }
   static fs::path freshFolder() {
     static int counter = 0;
     const fs::path folder =
@@ -114,13 +129,18 @@ class Pane {
   }
   // The shell's job: while the program is stopped the shell writes on the screen, which the
   // program's redraw must then cover; the program's status becomes the job's.
-  static std::string job(const fs::path& files) {
+  static std::string job(const fs::path& files, const std::string& launcher) {
     const std::string stopped = shellQuote((files / "stopped").string());
     const std::string modes = shellQuote((files / "modes").string());
     const std::string resumed = shellQuote((files / "resumed").string());
-    return "ulimit -c 0; set -m; " + kBinary + "; s=$?; if [ $s -eq 148 ]; then stty -a > " +
-           stopped + "; echo '[the shell wrote this]'; : > " + resumed +
-           "; fg >/dev/null; s=$?; fi; stty -a > " + modes + "; exit $s";
+    const std::string fdinfo = shellQuote((files / "fdinfo").string());
+    const std::string errors = shellQuote((files / "errors").string());
+    const std::string fdinfoStopped = shellQuote((files / "fdinfo-stopped").string());
+    return "ulimit -c 0; set -m; " + launcher + " " + kBinary + " 2> " + errors +
+           "; s=$?; if [ $s -eq 148 ]; then stty -a > " + stopped + "; cat /proc/$$/fdinfo/0 > " +
+           fdinfoStopped + "; echo '[the shell wrote this]'; : > " + resumed +
+           "; fg >/dev/null; s=$?; fi; stty -a > " + modes + "; cat /proc/$$/fdinfo/0 > " + fdinfo +
+           "; exit $s";
   }
 
   fs::path files_;  // before the session, which starts the job that writes there
@@ -168,6 +188,13 @@ void frozen(Pane& p) {
   std::this_thread::sleep_for(300ms);
 }
 
+// The program has ended before anything was drawn, with a message that says why.
+void noStart(Pane& p) {
+  ASSERT_TRUE(p.waitFor([&] { return !p.errors().empty(); }, 10s));
+  EXPECT_EQ(p.errors().rfind("insects: cannot make the pipe", 0), 0u) << p.errors();
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(p.row(r), "") << r;
+}
+void nothing(Pane&) {}
 std::function<void(Pane&)> send(int number) {
   return [number](Pane& p) {
     const pid_t pid = p.frozenProgram() > 0 ? p.frozenProgram() : p.program();
@@ -187,6 +214,7 @@ struct Case {
   int status;              // the exit status; -1: the program goes on
   const char* row24 = "";  // what row 24 then shows, where it matters
   int columns = 80, rows = 25;
+  const char* launcher = "";  // before the program's name
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) {
@@ -202,7 +230,12 @@ class Signals : public testing::TestWithParam<Case> {
 
 TEST_P(Signals, EndsInTimeOrGoesOnWithTheTerminalRestored) {
   const Case& c = GetParam();
-  Pane p(kData, c.columns, c.rows);
+  if (*c.launcher && INSECTS_SANITIZED) {
+    // The sanitizers' own checks need descriptors (a pipe to probe memory): with few left they
+    // report faults that are not there.
+    GTEST_SKIP() << "few descriptors are tried in the plain build";
+  }
+  Pane p(kData, c.columns, c.rows, "", c.launcher);
   c.setUp(p);
   if (HasFatalFailure()) return;
   if (c.status < 0) {
@@ -222,6 +255,11 @@ TEST_P(Signals, EndsInTimeOrGoesOnWithTheTerminalRestored) {
   }
   p.thaw();
   expectOrdinaryModes(p.modesAfter(), "after the end");
+  const long flags = p.flagsAfter();
+  if (flags >= 0) {
+    EXPECT_EQ(flags & O_ASYNC, 0) << "the shell's terminal left announcing input";
+    EXPECT_EQ(flags & O_NONBLOCK, 0) << "the shell's terminal left non-blocking";
+  }
   EXPECT_EQ(p.flag("cursor_flag"), "1") << "the cursor is shown";
   EXPECT_EQ(p.flag("keypad_flag"), "0") << "the keypad in normal mode";
   if (*c.row24) {
@@ -255,7 +293,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"HupWithAFrozenTerminal", frozen, send(SIGHUP), 1s, 0},
                     Case{"EscThenCtrlCIsABreakAtAPrompt", toMainMenu, press("Escape C-c"), 1s, 0,
                          kBreakAtTheMenu},
-                    Case{"KeypadEnterAnswersThePrompt", toTitle, press("KPEnter"), 1s, -1}),
+                    Case{"KeypadEnterAnswersThePrompt", toTitle, press("KPEnter"), 1s, -1},
+                    // One descriptor beyond the three standard ones: the program cannot start,
+                    // and says so with the terminal as it was; with two it runs.
+                    Case{"TooFewDescriptorsToStart", noStart, nothing, 1s, 1, "", 80, 25,
+                         "prlimit --nofile=4:4"},
+                    Case{"FewDescriptorsAtAPrompt", toMainMenu, press("C-\\\\"), 1s, 0,
+                         kBreakAtTheMenu, 80, 25, "prlimit --nofile=5:5"}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 class Suspend : public testing::Test {
@@ -272,6 +316,7 @@ TEST_F(Suspend, StopGivesTheTerminalBackAndContinueTakesItAndRedraws) {
   p.signal(SIGTSTP);  // the shell records the modes while stopped, then continues it with fg
   ASSERT_TRUE(p.resumed(5s));
   expectOrdinaryModes(p.modesWhileStopped(), "while stopped");
+  EXPECT_EQ(p.flagsWhileStopped() & O_ASYNC, 0) << "the shell's terminal announcing input";
   EXPECT_TRUE(p.waitForRow(25, "ENTER choice (number):"));
   EXPECT_TRUE(p.waitForRow(1, "MORVANTELIC INSECTS"));
   EXPECT_EQ(p.screen(), before) << "redrawn over what the shell wrote";
@@ -368,35 +413,43 @@ TEST_F(Spooler, OneThatStopsTakingTextIsAPrinterFailureThatTheUserCanSwitchOff) 
   expectOrdinaryModes(p.modesAfter(), "after the end");
 }
 
-TEST_F(Spooler, ATerminatingSignalEndsTheWaitForAStuckPrinter) {
+// Every request to end the program ends the wait for a printer that takes nothing: the signals
+// and the break key alike, the signals' breaks too (no "CHECK printer/paper" after it).
+struct WayOut {
+  const char* name;
+  int signal;  // 0: the break key
+  friend std::ostream& operator<<(std::ostream& out, const WayOut& w) { return out << w.name; }
+};
+class StuckSpooler : public Spooler, public testing::WithParamInterface<WayOut> {};
+
+TEST_P(StuckSpooler, EndsTheWaitForThePrinter) {
   const std::string spooler = stuckSpooler(bin_ / "pid");
   if (spooler.empty()) GTEST_SKIP() << "no python3";
   Pane p(kData, 80, 25, path(spooler));
   toMainMenu(p);
   ASSERT_TRUE(printUntilThePrinterFails(p, bin_ / "pid")) << p.screen();
+  const int prompts = printerPrompts(p);
   p.keys("Enter");  // try again: the printer still takes nothing, and the program waits for it
   std::this_thread::sleep_for(300ms);
   const auto start = Clock::now();
-  p.signal(SIGTERM);
-  EXPECT_EQ(p.status(1s), 0);
+  if (GetParam().signal != 0) {
+    p.signal(GetParam().signal);
+  } else {
+    p.keys("C-\\\\");
+  }
+  EXPECT_EQ(p.status(1s), 0) << p.screen();
   EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_LE(printerPrompts(p), prompts) << p.screen();
   expectOrdinaryModes(p.modesAfter(), "after the end");
 }
 
-TEST_F(Spooler, TheBreakKeyEndsTheWaitForAStuckPrinter) {
-  const std::string spooler = stuckSpooler(bin_ / "pid");
-  if (spooler.empty()) GTEST_SKIP() << "no python3";
-  Pane p(kData, 80, 25, path(spooler));
-  toMainMenu(p);
-  ASSERT_TRUE(printUntilThePrinterFails(p, bin_ / "pid")) << p.screen();
-  p.keys("Enter");  // try again: the printer still takes nothing, and the program waits for it
-  std::this_thread::sleep_for(300ms);
-  const auto start = Clock::now();
-  p.keys("C-\\\\");
-  EXPECT_EQ(p.status(1s), 0);
-  EXPECT_LT(Clock::now() - start, 1s);
-  expectOrdinaryModes(p.modesAfter(), "after the end");
-}
+INSTANTIATE_TEST_SUITE_P(Table, StuckSpooler,
+                         testing::Values(WayOut{"Term", SIGTERM}, WayOut{"Hup", SIGHUP},
+                                         WayOut{"Int", SIGINT}, WayOut{"Quit", SIGQUIT},
+                                         WayOut{"BreakKey", 0}),
+                         [](const testing::TestParamInfo<WayOut>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(Spooler, TheProgramEndsWithoutWaitingForTheSpoolerToFinish) {
   Pane p(kData, 80, 25, path("cat >/dev/null; exec sleep 15"));

@@ -78,6 +78,23 @@ TEST(ToneStream, ATonesSpectrumHoldsOnlyItsHarmonics) {
   }
 }
 
+// A square wave of amplitude A has odd harmonics only, harmonic k at 4 A / (k pi): the
+// fundamental and the third at their levels, the second (and the band between) empty.
+TEST(ToneStream, ATonesHarmonicsHaveTheSquareWavesAmplitudes) {
+  constexpr double kFundamental = 4 / std::numbers::pi * platform::ToneStream::kAmplitude;
+  for (const std::uint16_t hertz : {65, 262, 440, 1047, 2093, 5274}) {
+    SCOPED_TRACE(std::to_string(hertz) + " Hz");
+    const std::vector<std::int16_t> samples = render({{true, hertz, kLongTone}});
+    ASSERT_GE(samples.size(), steadyStart() + kSpectrumWindow);
+    auto amplitude = [&](int k) {
+      return testing_support::harmonicAmplitude(samples, steadyStart(), hertz, k, kRate);
+    };
+    EXPECT_NEAR(amplitude(1), kFundamental, kFundamental * 0.01);
+    EXPECT_NEAR(amplitude(3), kFundamental / 3, kFundamental * 0.01);
+    EXPECT_LT(amplitude(2), kFundamental * 0.001);
+  }
+}
+
 TEST(ToneStream, ATonesPitchIsItsFrequencyExactly) {
   // Over a second of steady tone the wave crosses zero twice a cycle.
   for (const std::uint16_t hertz : {65, 110, 1047, 4186, 7902}) {
