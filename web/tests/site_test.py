@@ -289,7 +289,16 @@ class DesktopTest(BrowserTest):
     def test_a_text_missing_from_the_site_brings_the_error_traps_prompt(self):
         p = self.page
         p.to_main_menu(self)
-        self.driver.execute_script("Module.FS.rename('/texts/orders/o5', '/away');")
+        # The texts come with the first one opened; then one of them goes missing from the page.
+        p.line("1")
+        self.assertTrue(p.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC."))
+        p.line("5")
+        self.assertTrue(p.wait_for_row(1, "DIPLOPODA"), p.rows())
+        p.line("0")
+        self.assertTrue(p.wait_for_row(1, "MORVANTELIC INSECTS"))
+        self.driver.execute_script("""
+            window.away = Insects.texts.files.get('orders/o5');
+            Insects.texts.files.delete('orders/o5');""")
         p.line("1")
         self.assertTrue(p.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC."))
         p.line("5")
@@ -297,7 +306,7 @@ class DesktopTest(BrowserTest):
             "INSERT proper disk, and then Press ENTER to resume:" in r for r in p.rows())),
             p.rows())
         # With the text back, ENTER tries again and the text shows.
-        self.driver.execute_script("Module.FS.rename('/away', '/texts/orders/o5');")
+        self.driver.execute_script("Insects.texts.files.set('orders/o5', window.away);")
         p.line("")
         self.assertTrue(p.wait_for_row(1, "DIPLOPODA"), p.rows())
 
