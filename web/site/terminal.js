@@ -125,7 +125,7 @@ const Insects = (() => {
       cursorElement.style.setProperty('--row', row - 1);
       cursorElement.style.setProperty('--column', column - 1);
       blink(shape !== 0);  // shown at once where it moved
-      if (shape !== 0) follow();
+      follow();
     },
     // The printer echo's state, shown on the PrtSc button.
     setEcho(on) {
@@ -678,9 +678,14 @@ const Insects = (() => {
     follow();
   }
   // Keeps the cursor's cell in sight, with as much of its row's start as the room allows (where
-  // the prompts begin); the rows below it where they fit.
+  // the prompts begin); the rows below it where they fit. A screen without a cursor (the maker
+  // screen, one being drawn) shows its middle.
   function follow() {
-    if (!cursorAt.shape || !cell.width) return;
+    if (!cell.width) return;
+    if (!cursorAt.shape) {
+      holder.scrollLeft = (holder.scrollWidth - holder.clientWidth) / 2;
+      return;
+    }
     const x = (cursorAt.column - 1) * cell.width;
     const y = (cursorAt.row - 1) * cell.height;
     holder.scrollLeft = Math.max(0, x + cell.width * 5 - holder.clientWidth);
