@@ -10,6 +10,7 @@ length in ticks and in time.
 Needs the built site (./dev web builds it), Chromium, chromedriver and Python's selenium."""
 import gzip
 import os
+import shutil
 import statistics
 import sys
 import time
@@ -213,6 +214,7 @@ def main():
               f"{'with' if audible else 'without'} Web Audio")
     finally:
         driver.quit()
+        shutil.rmtree(driver.profile, True)
         site.stop()
 
 
