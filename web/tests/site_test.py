@@ -54,8 +54,8 @@ DRIVER = shutil.which("chromedriver")
 class Site:
     """The site served on a free loopback port until stop()."""
 
-    def __init__(self):
-        handler = functools.partial(serve.SiteHandler, directory=SITE)
+    def __init__(self, directory=SITE):
+        handler = functools.partial(serve.SiteHandler, directory=directory)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
@@ -740,6 +740,34 @@ class OfflineTest(BrowserTest):
         p.to_main_menu(self)
         p.line("2")
         self.assertTrue(p.wait_for_row(1, "FIRST AID"), p.rows())
+
+
+class RebuiltSiteTest(unittest.TestCase):
+    def test_a_rebuilt_site_shows_at_the_first_reload(self):
+        copy = tempfile.mkdtemp(prefix="insects-site-")
+        self.addCleanup(shutil.rmtree, copy, True)
+        shutil.copytree(SITE, copy, dirs_exist_ok=True)
+        site = Site(copy)
+        self.addCleanup(site.stop)
+        driver = start_browser()
+        self.addCleanup(shutil.rmtree, driver.profile, True)
+        self.addCleanup(driver.quit)
+        driver.get(site.url)
+        p = Page(driver)
+        self.assertTrue(p.wait_for(lambda: driver.execute_script(
+            "return !!navigator.serviceWorker.controller;"), timeout=20))
+        # A new build: another page (its compressed copy gone, as a build without it would be).
+        index = os.path.join(copy, "index.html")
+        with open(index, encoding="utf-8") as f:
+            page = f.read()
+        with open(index, "w", encoding="utf-8") as f:
+            f.write(page.replace("<title>Insects</title>", "<title>Insects rebuilt</title>"))
+        if os.path.exists(index + ".gz"):
+            os.remove(index + ".gz")
+        driver.refresh()
+        self.assertTrue(p.wait_for(lambda: driver.title == "Insects rebuilt", timeout=10),
+                        driver.title)
+        self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
 
 
 class BothHostsTest(BrowserTest):
