@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Measures the web site in headless Chromium: the bytes a first visit downloads (as served
-compressed with gzip), the time from navigation to the maker screen drawn (first visit, and a
-second one answered by the service worker), the page's CPU over ten idle seconds at a prompt, the
-time from a key to its echo on the screen, and the cricket songs' length in ticks and in time.
+"""Measures the web site in headless Chromium: the bytes web/serve.py sends (its gzip copies) up
+to the first screen and for a whole first visit (the texts and the service worker's copy
+included), the time from navigation to the maker screen drawn (first visit, and a second one
+answered by the service worker), the text's size in CSS px at five window sizes with and without
+a phone's keyboard up, the page's CPU over ten idle seconds at a prompt (cursor blinking, still
+for reduced motion, hidden), the time from a key to its echo on the screen, and the cricket songs'
+length in ticks and in time.
     python3 bench/measure_web.py [build-web/site]
 Needs the built site (./dev web builds it), Chromium, chromedriver and Python's selenium."""
 import gzip
 import os
+import shutil
 import statistics
 import sys
 import time
@@ -48,11 +52,63 @@ def site_bytes():
     for root, _, names in os.walk(site_dir):
         for name in names:
             path = os.path.join(root, name)
-            if name == "LICENSE":
+            if name == "LICENSE" or name.endswith(".gz"):
                 continue  # beside the font, not downloaded by the page
             data = open(path, "rb").read()
             files.append((os.path.relpath(path, site_dir), len(data), len(gzip.compress(data, 9))))
     return sorted(files)
+
+
+class CountingHandler(site_test.serve.SiteHandler):
+    """The site's own handler, noting the bytes it sends for each request."""
+    sent = []  # (path, bytes with headers)
+
+    def setup(self):
+        super().setup()
+        inner = self.wfile
+        handler = self
+
+        class Counting:
+            def write(self, data):
+                handler.bytes_out += len(data)
+                return inner.write(data)
+
+            def __getattr__(self, name):
+                return getattr(inner, name)
+        self.bytes_out = 0
+        self.wfile = Counting()
+
+    def handle_one_request(self):
+        self.bytes_out = 0
+        super().handle_one_request()
+        if getattr(self, "path", None) and self.bytes_out:
+            CountingHandler.sent.append((self.path, self.bytes_out))
+
+
+def served_site():
+    site = site_test.Site()
+    site.stop()
+    import functools
+    import http.server
+    import threading
+    handler = functools.partial(CountingHandler, directory=site_dir)
+    site.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    site.url = f"http://127.0.0.1:{site.server.server_address[1]}/"
+    threading.Thread(target=site.server.serve_forever, daemon=True).start()
+    return site
+
+
+def text_sizes(driver, page):
+    print("text size (CSS px), as it is / with a phone's keyboard up (40 % less height):")
+    for width, height, mobile in site_test.SIZES:
+        sizes = []
+        for h in (height, int(height * 0.6)):
+            site_test.set_viewport(driver, width, h, mobile)
+            time.sleep(0.3)
+            sizes.append(driver.execute_script(
+                "return parseFloat(getComputedStyle(document.getElementById('frame')).fontSize)"))
+        print(f"  {width} x {height}: {sizes[0]:.1f} / {sizes[1]:.1f}")
+    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
 def main():
@@ -60,9 +116,8 @@ def main():
     print("site files (bytes, gzip -9 bytes):")
     for name, raw, packed in files:
         print(f"  {name:24} {raw:8} {packed:8}")
-    print(f"  {'all':24} {sum(f[1] for f in files):8} {sum(f[2] for f in files):8}")
 
-    site = site_test.Site()
+    site = served_site()
     driver = site_test.start_browser(1024, 700)
     try:
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
@@ -72,8 +127,22 @@ def main():
             assert page.wait_for(lambda: driver.execute_script("return window.__marks.maker"))
             maker = driver.execute_script("return window.__marks.maker")
             print(f"{visit}: navigation to maker screen {maker:.0f} ms")
-            page.wait_for(lambda: driver.execute_script(
-                "return !!navigator.serviceWorker.controller"))
+            if visit == "first visit":
+                before = set(driver.execute_script(
+                    "return performance.getEntriesByType('resource').filter((e) => "
+                    "e.startTime < window.__marks.maker).map((e) => new URL(e.name).pathname)"
+                    ".concat(['/'])"))
+                first = sum(n for path, n in CountingHandler.sent if path in before)
+                page.wait_for(lambda: driver.execute_script(
+                    "return !!navigator.serviceWorker.controller"))
+                page.to_main_menu(_Checks())
+                page.line("2")  # a text: the pack comes
+                page.wait_for_row(1, "FIRST AID")
+                time.sleep(1)
+                whole = sum(n for _, n in CountingHandler.sent)
+                print(f"bytes served (compressed, with headers): to the first screen {first} "
+                      f"({len(before)} requests); whole first visit {whole} "
+                      f"({len(CountingHandler.sent)} requests)")
 
         page.to_main_menu(_Checks())
         time.sleep(1)
@@ -92,9 +161,15 @@ def main():
                   f"core; all of Chromium's processes {cpu * 1000:.0f} ms = "
                   f"{100 * cpu / elapsed:.2f} % of a core")
         idle("cursor blinking")
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-reduced-motion", "value": "reduce"}]})
+        idle("cursor still (reduced motion)")
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
         # The same without the cursor, to tell the blink's share from the browser's own.
         driver.execute_script("Insects.terminal.setCursor(25, 27, 0);")
         idle("cursor hidden")
+        driver.execute_script("Insects.terminal.setCursor(25, 27, 1);")
+        text_sizes(driver, page)
 
         driver.execute_script("window.__echoes = [];")
         for digit in "1234567890" * 2:
@@ -139,6 +214,7 @@ def main():
               f"{'with' if audible else 'without'} Web Audio")
     finally:
         driver.quit()
+        shutil.rmtree(driver.profile, True)
         site.stop()
 
 

@@ -11,6 +11,7 @@ EM_JS(void, js_set_row, (int row, const char* text),
       { Insects.terminal.setRow(row, UTF8ToString(text)); });
 EM_JS(void, js_set_cursor, (int row, int column, int shape),
       { Insects.terminal.setCursor(row, column, shape); });
+EM_JS(void, js_set_echo, (int on), { Insects.terminal.setEcho(on); });
 EM_JS(void, js_beep, (), { Insects.sound.beep(); });
 EM_JS(void, js_print, (const char* text), { Insects.printer.append(UTF8ToString(text)); });
 EM_JS(double, js_time_of_day_ms, (), {
@@ -56,6 +57,10 @@ void BrowserHost::present(const console::Screen& screen, console::CursorShape cu
     if (text == shown) continue;
     js_set_row(row, text.c_str());
     shown = std::move(text);
+  }
+  if (screen.printerEcho() != shownEcho_) {
+    shownEcho_ = screen.printerEcho();
+    js_set_echo(shownEcho_ ? 1 : 0);
   }
   // A cursor waiting beyond the row end shows on column 80.
   const int row = screen.cursorRow();
@@ -107,6 +112,7 @@ int BrowserHost::printByte(std::uint8_t ch) {
 void BrowserHost::offerRestart(const console::Screen& screen) {
   present(screen, console::CursorShape::Hidden);
   js_offer_restart();
+  shownEcho_ = false;  // a new run starts with the echo off, as the page then shows it
 }
 
 }  // namespace web

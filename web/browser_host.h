@@ -32,6 +32,7 @@ class BrowserHost : public console::Host {
   std::array<std::string, console::kRows> shownRows_{};
   int shownRow_ = 0, shownColumn_ = 0;
   console::CursorShape shownShape_ = console::CursorShape::Hidden;
+  bool shownEcho_ = false;
 };
 
 }  // namespace web

@@ -3,11 +3,11 @@
 // offers to start it again.
 #include "console/console.h"
 #include "console/music_player.h"
-#include "platform/dos_files.h"
 #include "program/run.h"
 #include "recovery/error_trap.h"
 #include "shell/app.h"
 #include "web/browser_host.h"
+#include "web/page_texts.h"
 #include "web/web_sound.h"
 
 int main() {
@@ -16,7 +16,7 @@ int main() {
     console::Console console(host);
     recovery::ErrorTrap trap(console);
     console.setFailureHandler(&trap);
-    platform::DosFileSystem files("/texts");
+    web::PageTexts files;
     web::WebSoundDevice sound;
     console::MusicStringPlayer player(console, trap, sound);
     shell::App app{console, trap, files, player};

@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
-"""Serves the built site on the loopback address: serve.py SITE_DIR [PORT]. Only a plain static
-server, with the types a browser needs for WebAssembly and the web app manifest."""
+"""Serves the built site: serve.py SITE_DIR [PORT [HOST]]. A plain static server with the types a
+browser needs for WebAssembly and the web app manifest, which sends a file's gzip copy (FILE.gz,
+written by the build) to a browser that takes gzip. HOST is 127.0.0.1 by default; 0.0.0.0 (or ::)
+serves the other devices of the network too, over plain http, where browsers allow no service
+worker (no use without a network, no installing) on any name but localhost. Ctrl-C ends it."""
+import email.utils
 import functools
 import http.server
+import os
+import socket
 import sys
 
 
@@ -14,8 +20,46 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         ".js": "text/javascript",
         ".svg": "image/svg+xml",
         ".woff2": "font/woff2",
-        ".data": "application/octet-stream",
+        ".png": "image/png",
+        ".pack": "application/octet-stream",
     }
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
+            path = os.path.join(path, "index.html")
+        packed = path + ".gz"
+        accepts = self.headers.get("Accept-Encoding", "")
+        if (os.path.isfile(path) and os.path.isfile(packed) and "gzip" in accepts and
+                os.path.getmtime(packed) >= os.path.getmtime(path)):
+            return self.send_packed(path, packed)
+        return super().send_head()
+
+    def send_packed(self, path, packed):
+        try:
+            f = open(packed, "rb")
+        except OSError:
+            return super().send_head()
+        try:
+            stat = os.fstat(f.fileno())
+            modified = email.utils.formatdate(os.stat(path).st_mtime, usegmt=True)
+            if self.headers.get("If-Modified-Since") == modified:
+                self.send_response(304)
+                self.send_header("Vary", "Accept-Encoding")
+                self.end_headers()
+                f.close()
+                return None
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(stat.st_size))
+            self.send_header("Last-Modified", modified)
+            self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            return f
+        except BaseException:
+            f.close()
+            raise
 
     def end_headers(self):
         # Always asked again: the service worker keeps the copy for use without a network.
@@ -26,13 +70,54 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def addresses_to_open(host, port):
+    """The addresses another device opens: the machine's own on the network for 0.0.0.0 or ::."""
+    if host not in ("0.0.0.0", "::", ""):
+        return [f"http://{f'[{host}]' if ':' in host else host}:{port}/"]
+    found = []
+    try:
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+            probe.connect(("192.0.2.1", 9))  # no packet is sent: this only picks the route
+            found.append(probe.getsockname()[0])
+    except OSError:
+        pass
+    try:
+        for info in socket.getaddrinfo(socket.gethostname(), None, socket.AF_INET):
+            if info[4][0] not in found and not info[4][0].startswith("127."):
+                found.append(info[4][0])
+    except OSError:
+        pass
+    return [f"http://localhost:{port}/"] + [f"http://{a}:{port}/" for a in found]
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+
 def main():
     site = sys.argv[1]
     port = int(sys.argv[2]) if len(sys.argv) > 2 else 8080
+    host = sys.argv[3] if len(sys.argv) > 3 else "127.0.0.1"
     handler = functools.partial(SiteHandler, directory=site)
-    with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
-        print(f"Serving the program on http://127.0.0.1:{server.server_address[1]}/", flush=True)
-        server.serve_forever()
+    if ":" in host:
+        Server.address_family = socket.AF_INET6
+    try:
+        server = Server((host, port), handler)
+    except OSError as e:
+        sys.exit(f"serve.py: cannot listen on {host} port {port}: {e.strerror}")
+    with server:
+        port = server.server_address[1]
+        print(f"Serving the program on {host} port {port}; open", flush=True)
+        for address in addresses_to_open(host, port):
+            print(f"  {address}", flush=True)
+        if host not in ("127.0.0.1", "localhost", "::1"):
+            print("Other devices get plain http, without use offline or installing (these need "
+                  "HTTPS or localhost).", flush=True)
+        print("Ctrl-C ends it.", flush=True)
+        try:
+            server.serve_forever()
+        except KeyboardInterrupt:
+            print("Stopped.", flush=True)
 
 
 if __name__ == "__main__":

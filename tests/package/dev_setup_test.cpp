@@ -70,7 +70,7 @@ const Case kCases[] = {
     {"test", "libgtest-dev tmux procps dpkg-dev file", "libbenchmark-dev"},
     {"bench", "libbenchmark-dev tmux", "libgtest-dev"},
     {"package", "dpkg-dev file lintian", "tmux"},
-    {"web", "cmake emscripten python3", "g++"},
+    {"web", "cmake make emscripten python3", "g++"},
 };
 
 TEST_F(DevSetupTest, WithoutRootOrSudoEachCommandNamesItsPackagesAndTheCommandForRoot) {

@@ -1,6 +1,7 @@
-// Keeps the whole site for use without a network: every file is cached when the worker installs,
-// and answered from the cache from then on. A new build has a new cache name, so its worker
-// installs afresh and the old cache goes.
+// Keeps the whole site for use without a network: every file is cached when the worker installs.
+// Requests go to the network while there is one (so that a rebuilt site shows at the next load)
+// and to the cache when it fails. A new build has a new cache name, so its worker installs afresh
+// and the old cache goes.
 'use strict';
 
 const CACHE = 'insects-@VERSION@';
@@ -9,7 +10,9 @@ const FILES = [
 @FILES@];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -20,7 +23,7 @@ self.addEventListener('activate', (event) => {
 
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
-  event.respondWith(caches.open(CACHE)
+  event.respondWith(fetch(event.request).catch(() => caches.open(CACHE)
     .then((cache) => cache.match(event.request, { ignoreSearch: true }))
-    .then((cached) => cached || fetch(event.request)));
+    .then((cached) => cached || Response.error())));
 });

@@ -1,74 +1,226 @@
 // The page's side of the program: the screen's 25 rows and its cursor, the keyboard (physical,
-// on-screen and pasted), the tones, the printer's paper and the offer to start again. The program
-// (insects.js, compiled from C++) calls into the Insects object; it sleeps in Insects.input.sleep
-// until a key, a wake-up or the timeout, so a page waiting at a prompt does nothing.
+// on-screen and pasted), the tones, the printer's paper, the texts and the offer to start again.
+// The program (insects.js, compiled from C++) calls into the Insects object; it sleeps in
+// Insects.input.sleep until a key, a wake-up or the timeout, so a page waiting at a prompt does
+// nothing.
 'use strict';
 
 const Insects = (() => {
   const ROWS = 25;
+  const COLUMNS = 80;
   const TEXT_INPUT = 16;  // the modifier bit that marks typed or pasted text
   const PIECE = 1000;     // characters of text handed over at a time (within the program's room)
+  const LINE = 1.15;      // a row's height, in font sizes
+  const SMALLEST = 12;    // CSS px: the grid's text is never fitted smaller than this by default
 
-  const screenElement = document.getElementById('screen');
-  const cursorElement = document.getElementById('cursor');
-  const keyboard = document.getElementById('keyboard');
-  const restartElement = document.getElementById('restart');
+  const $ = (id) => document.getElementById(id);
+  const screenElement = $('screen');
+  const cursorElement = $('cursor');
+  const keyboard = $('keyboard');
+  const restartElement = $('restart');
+  const announcer = $('announce');
+  const hint = $('hint');
 
+  const stored = (name, fallback) => {
+    try {
+      const value = localStorage.getItem(`insects.${name}`);
+      return value === null ? fallback : value;
+    } catch (e) {
+      return fallback;
+    }
+  };
+  const store = (name, value) => {
+    try {
+      localStorage.setItem(`insects.${name}`, value);
+    } catch (e) { /* private mode: not remembered */ }
+  };
+
+  // Runs a continuation as a task of its own, after the present one: the browser draws and takes
+  // other input in between (a promise's microtask would run before either).
+  const tasks = [];
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    const f = tasks.shift();
+    if (f) f();
+  };
+  const later = (f) => {
+    tasks.push(f);
+    channel.port2.postMessage(0);
+  };
+
+  // ---- the screen ----
+  // Shading and block glyphs are drawn as backgrounds of their cells, in solid colours, so that
+  // neighbouring cells and rows join without a seam; the glyph stays in the text (transparent)
+  // for copying and for screen readers.
+  const BLOCKS = { '░': 'b1', '▒': 'b2', '▓': 'b3', '█': 'b4', '▄': 'b5', '▌': 'b6', '▐': 'b7',
+    '▀': 'b8' };
+  const blockRuns = /(░+|▒+|▓+|█+|▄+|▌+|▐+|▀+)/;
   const rows = [];
+  const rowTexts = [];
   for (let i = 0; i < ROWS; ++i) {
     const row = document.createElement('div');
     row.className = 'row';
-    row.textContent = ' '.repeat(80);
+    row.textContent = ' '.repeat(COLUMNS);
     screenElement.appendChild(row);
     rows.push(row);
+    rowTexts.push(' '.repeat(COLUMNS));
+  }
+  function drawRow(row, text) {
+    const parts = text.split(blockRuns);
+    if (parts.length === 1) {
+      row.textContent = text;
+      return;
+    }
+    const nodes = [];
+    parts.forEach((part, i) => {
+      if (!part) return;
+      if (i % 2 === 0) {
+        nodes.push(document.createTextNode(part));
+      } else {
+        const span = document.createElement('span');
+        span.className = `b ${BLOCKS[part[0]]}`;
+        span.textContent = part;
+        nodes.push(span);
+      }
+    });
+    row.replaceChildren(...nodes);
   }
 
-  // Runs the program's continuation after the present task, never inside a call from it.
-  const later = (f) => Promise.resolve().then(f);
-
   // The cursor blinks by a timer that changes its class a few times a second: cheaper for an idle
-  // page than an animation, which the browser redraws frame by frame.
+  // page than an animation, which the browser redraws frame by frame. It stays still for a user
+  // who asks for reduced motion.
   const BLINK_MS = 530;  // each phase, as a desktop caret blinks
+  const still = window.matchMedia('(prefers-reduced-motion: reduce)');
   let blinkTimer = 0;
+  let blinking = false;
   function blink(on) {
+    blinking = on;
     clearInterval(blinkTimer);
     cursorElement.classList.remove('off');
-    if (on) {
+    if (on && !still.matches) {
       blinkTimer = setInterval(() => cursorElement.classList.toggle('off'), BLINK_MS);
     }
   }
+  still.addEventListener('change', () => blink(blinking));
 
+  // The phone's keyboard that fits the prompt: digits where a number is asked for.
+  function fitKeyboardTo(prompt) {
+    const mode = /\(number\)/.test(prompt) ? 'numeric' : 'text';
+    if (keyboard.inputMode !== mode) keyboard.inputMode = mode;
+  }
+
+  const cursorAt = { row: 25, column: 1, shape: 0 };
   const terminal = {
-    setRow(row, text) { rows[row - 1].textContent = text; },
+    setRow(row, text) {
+      rowTexts[row - 1] = text;
+      drawRow(rows[row - 1], text);
+      if (row === ROWS) fitKeyboardTo(text);
+      speech.changed();
+    },
     // shape: 0 hidden, 1 underline (overwrite), 2 block (insert)
     setCursor(row, column, shape) {
+      Object.assign(cursorAt, { row, column, shape });
       cursorElement.hidden = shape === 0;
       cursorElement.className = shape === 2 ? 'block' : 'underline';
       cursorElement.style.setProperty('--row', row - 1);
       cursorElement.style.setProperty('--column', column - 1);
       blink(shape !== 0);  // shown at once where it moved
+      follow();
     },
-    rows() { return rows.map((r) => r.textContent); },
+    // The printer echo's state, shown on the PrtSc button.
+    setEcho(on) {
+      echoButton.setAttribute('aria-pressed', on ? 'true' : 'false');
+      echoButton.querySelector('.state').textContent = on ? ' on' : '';
+    },
+    rows() { return rowTexts.slice(); },
   };
 
+  // ---- what a screen reader hears ----
+  // One polite live region. When the screen has settled, a new screen is announced once, by its
+  // words (rules, frames and shading left out), with its prompt; a new prompt alone is announced
+  // by itself; typing is not re-read. The end of the program is announced with its last line.
+  const speech = {
+    timer: 0,
+    first: 0,
+    shownWords: '',
+    shownPrompt: '',
+    words(text) {
+      return text.replace(/[\u2500-\u259f\u263a\u263b]/g, ' ').replace(/\s+/g, ' ').trim();
+    },
+    prompt(text) {
+      const words = this.words(text);
+      const end = words.indexOf(':');
+      return end < 0 ? words : words.slice(0, end + 1);
+    },
+    changed() {
+      const now = performance.now();
+      if (!this.timer) this.first = now;
+      clearTimeout(this.timer);
+      // Settled after a quiet moment, or at the latest a second after the first change.
+      this.timer = setTimeout(() => this.settle(), now - this.first > 1000 ? 0 : 150);
+    },
+    settle() {
+      this.timer = 0;
+      const words = this.words(rowTexts.slice(0, ROWS - 1).join('\n'));
+      const prompt = this.prompt(rowTexts[ROWS - 1]);
+      if (words !== this.shownWords) {
+        this.say(`${words} ${prompt}`.trim());
+      } else if (prompt !== this.shownPrompt && prompt) {
+        this.say(prompt);
+      }
+      this.shownWords = words;
+      this.shownPrompt = prompt;
+      keyboard.setAttribute('aria-description', this.words(rowTexts[ROWS - 1]));
+    },
+    say(text) {
+      if (text) announcer.textContent = text;
+    },
+    ended() {
+      clearTimeout(this.timer);
+      this.timer = 0;
+      const last = rowTexts.map((r) => this.words(r)).filter((r) => r).pop() || '';
+      this.say(`${last} ${restartElement.textContent}`.trim());
+      this.shownWords = '';
+      this.shownPrompt = '';
+    },
+  };
+
+  // ---- input ----
+  // Keys go to the queue; pasted text waits apart and is handed over a piece per wake-up, so that
+  // a long paste types in slices with the page's drawing, other keys and the Break button acting
+  // between them.
   const input = {
     queue: [],
+    pasted: [],
+    pieceTaken: false,
     woken: false,
     wakeUp: null,
     timer: 0,
     push(name, modifiers) {
       this.queue.push({ name, modifiers });
+      typed();
       this.release();
     },
     pushText(text) {
       const characters = Array.from(text);  // whole characters, never half a surrogate pair
       for (let i = 0; i < characters.length; i += PIECE) {
-        this.push(characters.slice(i, i + PIECE).join(''), TEXT_INPUT);
+        this.pasted.push(characters.slice(i, i + PIECE).join(''));
       }
+      typed();
+      this.release();
     },
-    take() { return this.queue.shift() || null; },
+    pending() { return this.queue.length > 0 || this.pasted.length > 0; },
+    take() {
+      if (this.queue.length > 0) return this.queue.shift();
+      if (this.pasted.length > 0 && !this.pieceTaken) {
+        this.pieceTaken = true;
+        return { name: this.pasted.shift(), modifiers: TEXT_INPUT };
+      }
+      return null;
+    },
     sleep(timeoutMs, wakeUp) {
-      if (this.queue.length > 0 || this.woken) {
+      this.pieceTaken = false;
+      if (this.pending() || this.woken) {
         this.woken = false;
         later(wakeUp);
         return;
@@ -87,7 +239,23 @@ const Insects = (() => {
       clearTimeout(this.timer);
       later(wakeUp);
     },
+    clear() {
+      this.queue = [];
+      this.pasted = [];
+      this.woken = false;
+    },
   };
+
+  // The first-visit hint to tap the screen goes with the first key.
+  function typed() {
+    if (!hint.hidden) {
+      hint.hidden = true;
+      store('typed', '1');
+    }
+  }
+  if (stored('typed', '') !== '1' && window.matchMedia('(pointer: coarse)').matches) {
+    hint.hidden = false;
+  }
 
   // ---- sound ----
   // Before the first key, and where there is no Web Audio, the runs are timed by the page's own
@@ -96,6 +264,7 @@ const Insects = (() => {
   // meanwhile, and a run that starts on it waits until it runs again.
   const LEAD = 0.05;  // seconds between a tone's tick coming due and its sounding
   const REST = 1;     // seconds of quiet after which the audio context is suspended
+  const BEEP = 0.25;  // seconds of a beep; beeps asked for while one sounds are one beep
   const sound = {
     context: null,
     allowed: false,  // the context has run: the page may resume it from now on
@@ -105,6 +274,7 @@ const Insects = (() => {
     gain: null,
     timer: 0,
     restTimer: 0,
+    beepUntil: 0,
     log: [],  // every entry handed over: {run, tick, frequency}; {run, tick, end: true} at the end
     // Called on every key and tap: browsers let sound start only from one.
     unlock() {
@@ -196,6 +366,9 @@ const Insects = (() => {
     },
     beep() {
       if (!this.allowed) return;
+      const now = performance.now();
+      if (now < this.beepUntil) return;
+      this.beepUntil = now + BEEP * 1000;
       this.wakeContext().then(() => {
         const osc = this.context.createOscillator();
         osc.type = 'square';
@@ -203,34 +376,95 @@ const Insects = (() => {
         osc.connect(this.gain);
         const t = this.context.currentTime;
         osc.start(t);
-        osc.stop(t + 0.25);
-        if (!this.runContext) this.restAfter(0.25 + REST);
+        osc.stop(t + BEEP);
+        if (!this.runContext) this.restAfter(BEEP + REST);
       });
     },
   };
 
+  // ---- the texts ----
+  // The texts come as one pack, fetched when the program first opens one (and kept by the
+  // service worker for use without a network): a line of JSON naming each file and its length,
+  // then the files' bytes one after the other. A failed fetch is tried again at the next opening.
+  const texts = {
+    files: new Map(),  // lower-case path with '/' -> bytes
+    state: 'none',     // none, loading, ready
+    waiting: [],
+    whenReady(wakeUp) {
+      if (this.state === 'ready') {
+        later(wakeUp);
+        return;
+      }
+      this.waiting.push(wakeUp);
+      if (this.state === 'none') this.load();
+    },
+    load() {
+      this.state = 'loading';
+      fetch('texts.pack').then((r) => {
+        if (!r.ok) throw new Error(r.statusText);
+        return r.arrayBuffer();
+      }).then((buffer) => {
+        const bytes = new Uint8Array(buffer);
+        const end = bytes.indexOf(10);
+        const index = JSON.parse(new TextDecoder().decode(bytes.subarray(0, end)));
+        let at = end + 1;
+        for (const [path, length] of index) {
+          this.files.set(path, bytes.subarray(at, at + length));
+          at += length;
+        }
+        this.state = 'ready';
+      }, () => { this.state = 'none'; }).finally(() => {
+        const waiting = this.waiting;
+        this.waiting = [];
+        waiting.forEach(later);
+      });
+    },
+    size(path) {
+      const file = this.files.get(path);
+      return file ? file.length : -1;
+    },
+    get(path) { return this.files.get(path); },
+  };
+
   // ---- the printer's paper ----
-  const printerElement = document.getElementById('printer');
-  const printerText = document.getElementById('printer-text');
-  const printerButton = document.getElementById('printer-button');
+  const printerElement = $('printer');
+  const printerText = $('printer-text');
+  const printerButton = $('printer-button');
+  const echoButton = $('echo-button');
   const printer = {
     text: '',
+    returnFocus: null,
     append(text) {
       this.text += text;
       printerText.textContent = this.text;
       printerButton.hidden = false;
     },
+    // A modal panel: the keys typed while it is open are its own, Escape closes it, and the focus
+    // goes back where it was.
+    open() {
+      if (printerElement.open) return;
+      this.returnFocus = document.activeElement;
+      printerButton.hidden = false;
+      printerElement.showModal();
+      $('printer-close').focus();
+      printerText.scrollTop = printerText.scrollHeight;
+    },
+    close() { if (printerElement.open) printerElement.close(); },
   };
-  printerButton.addEventListener('click', () => { printerElement.hidden = false; });
-  document.getElementById('printer-close').addEventListener('click', () => {
-    printerElement.hidden = true;
+  printerButton.addEventListener('click', () => printer.open());
+  printerElement.addEventListener('close', () => {
+    const back = printer.returnFocus;
+    printer.returnFocus = null;
+    if (back && back !== document.body && document.contains(back)) back.focus({ preventScroll: true });
+    else keyboard.focus({ preventScroll: true });
   });
-  document.getElementById('printer-print').addEventListener('click', () => window.print());
-  document.getElementById('printer-clear').addEventListener('click', () => {
+  $('printer-close').addEventListener('click', () => printer.close());
+  $('printer-print').addEventListener('click', () => window.print());
+  $('printer-clear').addEventListener('click', () => {
     printer.text = '';
     printerText.textContent = '';
   });
-  document.getElementById('printer-save').addEventListener('click', () => {
+  $('printer-save').addEventListener('click', () => {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([printer.text], { type: 'text/plain;charset=utf-8' }));
     link.download = 'printer.txt';
@@ -245,32 +479,108 @@ const Insects = (() => {
     cursorElement.hidden = true;
     blink(false);
     restartElement.hidden = false;
+    speech.ended();
     fit();
   }
   function restart() {
     const wakeUp = restartWakeUp;
     restartWakeUp = null;
     restartElement.hidden = true;
-    input.queue = [];
-    input.woken = false;
+    input.clear();
+    terminal.setEcho(false);
     fit();
     later(wakeUp);
+  }
+
+  // ---- copying ----
+  // The screen's selected text, or the whole screen when nothing of it is selected, as plain text.
+  function screenText() {
+    const selection = window.getSelection();
+    if (!selection.isCollapsed && screenElement.contains(selection.anchorNode)) {
+      return selection.toString();
+    }
+    return rowTexts.map((r) => r.trimEnd()).join('\n').replace(/\n+$/, '\n');
+  }
+  function copyScreen() {
+    const text = screenText();
+    const done = () => speech.say('Copied');
+    if (navigator.clipboard && window.isSecureContext) {
+      navigator.clipboard.writeText(text).then(done, () => copyByCommand(text) && done());
+    } else if (copyByCommand(text)) {
+      done();
+    }
+  }
+  function copyByCommand(text) {
+    const field = document.createElement('textarea');
+    field.value = text;
+    field.setAttribute('readonly', '');
+    field.className = 'offscreen';
+    document.body.appendChild(field);
+    field.select();
+    let ok = false;
+    try {
+      ok = document.execCommand('copy');
+    } catch (e) { /* not allowed */ }
+    field.remove();
+    return ok;
   }
 
   // ---- keys ----
   const modifiersOf = (e) =>
     (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+  const only = (e, ctrl, alt, shift) => e.ctrlKey === ctrl && e.altKey === alt &&
+    e.shiftKey === shift && !e.metaKey;
   // The browser's paste keys stay the browser's, so that they paste.
   const isPaste = (e) => (e.ctrlKey && e.shiftKey && e.key.toLowerCase() === 'v') ||
     (e.shiftKey && !e.ctrlKey && e.key === 'Insert');
-
-  // With text of the screen selected, Ctrl-C copies it; otherwise it is the program's Ctrl-C.
+  // With text selected, Ctrl-C copies it; otherwise it is the program's Ctrl-C.
   const isCopy = (e) => e.ctrlKey && !e.altKey && e.key.toLowerCase() === 'c' &&
     !window.getSelection().isCollapsed;
+  // The browser's zoom keys are the browser's: the old line editor has no use for them. (Ctrl-F,
+  // the old editor's word to the right, stays the program's; F3 finds in the page.)
+  const isZoom = (e) => e.ctrlKey && !e.altKey && ['+', '=', '-', '_', '0'].includes(e.key);
+
+  // The page's own keys: Alt-P is the PrtSc key (the browser keeps Ctrl-T), Alt-Shift-P opens the
+  // printer's paper; Shift-Tab leaves the screen for the buttons, and Escape on a button comes
+  // back to the program. Alt with a letter has no use in the old line editor.
+  function pageKey(e) {
+    if (e.code === 'KeyP' && only(e, false, true, false)) {
+      push('PrintScreen');
+    } else if (e.code === 'KeyP' && only(e, false, true, true)) {
+      printer.open();
+    } else if (e.key === 'Tab' && only(e, false, false, true)) {
+      const first = [...document.querySelectorAll('#keys button')].find((b) => b.offsetParent);
+      if (first) first.focus();
+    } else {
+      return false;
+    }
+    e.preventDefault();
+    return true;
+  }
+
+  const onControl = (target) => target instanceof Element && target !== keyboard &&
+    target.closest('button, a, input, select, [tabindex]') !== null;
+
+  function push(name, modifiers = 0) {
+    sound.unlock();
+    if (restartWakeUp) {
+      if (name === 'Enter') restart();
+      return;
+    }
+    input.push(name, modifiers);
+  }
 
   document.addEventListener('keydown', (e) => {
-    if (printerElement.contains(e.target)) return;
+    if (printerElement.open) return;  // the panel's own keys (Escape closes it)
     sound.unlock();
+    if (onControl(e.target)) {
+      // A button of the page keeps Tab, Space and ENTER; Escape goes back to the screen.
+      if (e.key === 'Escape') {
+        e.preventDefault();
+        keyboard.focus({ preventScroll: true });
+      }
+      return;
+    }
     if (restartWakeUp) {
       if (e.key === 'Enter') {
         e.preventDefault();
@@ -280,7 +590,9 @@ const Insects = (() => {
     }
     // A phone's keyboard reports its keys as text: the input event below takes them.
     if (e.isComposing || e.key === 'Unidentified' || e.key === 'Process' || e.keyCode === 229) return;
-    if (e.metaKey || isPaste(e) || isCopy(e)) return;
+    if (e.metaKey || isPaste(e) || isCopy(e) || isZoom(e)) return;
+    if (e.key === 'F3') return;
+    if (pageKey(e)) return;
     e.preventDefault();
     if (e.key === 'Dead') return;
     input.push(e.key, modifiersOf(e));
@@ -305,60 +617,138 @@ const Insects = (() => {
   keyboard.addEventListener('input', (e) => { if (!e.isComposing) takeTyped(); });
   keyboard.addEventListener('compositionend', takeTyped);
   document.addEventListener('paste', (e) => {
+    if (printerElement.open) return;
     e.preventDefault();
     const text = (e.clipboardData || window.clipboardData).getData('text');
     if (text && !restartWakeUp) input.pushText(text);
   });
 
-  // A tap on the screen brings up the phone's keyboard; the buttons are the keys it lacks.
-  // When the program has ended, the tap starts it again.
-  document.getElementById('display').addEventListener('click', () => {
+  // A tap on the screen brings up the phone's keyboard; the buttons are the keys it lacks. A drag
+  // or a double click that selects text of the screen keeps its selection, for copying. When the
+  // program has ended, the tap starts it again.
+  const display = $('display');
+  display.addEventListener('click', () => {
     sound.unlock();
+    if (!window.getSelection().isCollapsed) return;
     keyboard.focus({ preventScroll: true });
     if (restartWakeUp) restart();
   });
+  hint.addEventListener('click', () => keyboard.focus({ preventScroll: true }));
   for (const button of document.querySelectorAll('#keys [data-key]')) {
     // pointerdown, so that the field keeps the focus and the phone's keyboard stays up.
     button.addEventListener('pointerdown', (e) => e.preventDefault());
     button.addEventListener('click', () => {
-      sound.unlock();
       const key = button.dataset.key;
-      if (restartWakeUp) {
-        if (key === 'Enter') restart();
-        return;
-      }
-      input.push(key === 'Break' ? 'Cancel' : key, 0);
+      push(key === 'Break' ? 'Cancel' : key);
     });
   }
+  $('copy-button').addEventListener('pointerdown', (e) => e.preventDefault());
+  $('copy-button').addEventListener('click', copyScreen);
 
-  // ---- fitting the grid to the window ----
-  const frame = document.getElementById('frame');
-  const holder = document.getElementById('holder');
-  const display = document.getElementById('display');
-  // The grid is laid out at one size and scaled as a whole, so that its cells keep their
-  // proportions and the box lines meet at any scale (the browser's smallest font size does not
-  // apply to a scaled grid).
-  // The layout viewport, not the visual one: a pinch zooms into the grid instead of shrinking
-  // it, and a phone's keyboard (which resizes the layout) makes room for itself.
+  // ---- the text's size ----
+  // The grid fits the room it has, but its text is never smaller than SMALLEST by default: where
+  // 80 columns do not fit (an upright phone, a phone's keyboard up) the grid pans inside its
+  // holder and follows the cursor. The user's own factor (the size buttons, a pinch, the browser's
+  // zoom keys) multiplies that size and is remembered. Rows are a whole number of device pixels
+  // high, so that the rows' backgrounds meet exactly.
+  const frame = $('frame');
+  const holder = $('holder');
+  const keysElement = $('keys');
+  let factor = Math.min(4, Math.max(0.25, Number(stored('size', '1')) || 1));
+  let cell = { width: 0, height: 0, font: 0 };
+  let ratio = window.devicePixelRatio || 1;
+  let outerWidth = window.outerWidth;
+
   function fit() {
     const width = display.clientWidth;
-    const height = document.documentElement.clientHeight -
-      document.getElementById('keys').offsetHeight -
+    const height = display.clientHeight -
       (restartElement.hidden ? 0 : restartElement.offsetHeight);
-    const scale = Math.min(width / frame.offsetWidth, height / frame.offsetHeight);
-    frame.style.transform = `scale(${scale})`;
-    holder.style.width = `${frame.offsetWidth * scale}px`;
-    holder.style.height = `${frame.offsetHeight * scale}px`;
+    // The width of a column for a font size of 1px, measured on the screen font once it is in.
+    frame.style.fontSize = '100px';
+    const columnRatio = screenElement.getBoundingClientRect().width / COLUMNS / 100;
+    const fitted = Math.min(width / (COLUMNS * columnRatio), height / (ROWS * LINE));
+    const dpr = window.devicePixelRatio || 1;
+    const font = Math.max(4, Math.max(fitted, SMALLEST) * factor);
+    const rowHeight = Math.max(1, Math.floor(font * LINE * dpr)) / dpr;
+    frame.style.fontSize = `${font}px`;
+    frame.style.setProperty('--row-height', `${rowHeight}px`);
+    cell = { width: font * columnRatio, height: rowHeight, font };
+    holder.style.width = `${Math.min(width, cell.width * COLUMNS)}px`;
+    holder.style.height = `${Math.min(height, rowHeight * ROWS)}px`;
+    follow();
   }
-  window.addEventListener('resize', fit);
+  // Keeps the cursor's cell in sight, with as much of its row's start as the room allows (where
+  // the prompts begin); the rows below it where they fit. A screen without a cursor (the maker
+  // screen, one being drawn) shows its middle.
+  function follow() {
+    if (!cell.width) return;
+    if (!cursorAt.shape) {
+      holder.scrollLeft = (holder.scrollWidth - holder.clientWidth) / 2;
+      return;
+    }
+    const x = (cursorAt.column - 1) * cell.width;
+    const y = (cursorAt.row - 1) * cell.height;
+    holder.scrollLeft = Math.max(0, x + cell.width * 5 - holder.clientWidth);
+    if (y < holder.scrollTop) holder.scrollTop = y;
+    else if (y + cell.height > holder.scrollTop + holder.clientHeight) {
+      holder.scrollTop = y + cell.height - holder.clientHeight;
+    }
+  }
+  function setFactor(value) {
+    factor = Math.min(4, Math.max(0.25, value));
+    store('size', String(factor));
+    fit();
+  }
+  $('smaller').addEventListener('click', () => setFactor(factor / 1.2));
+  $('larger').addEventListener('click', () => setFactor(factor * 1.2));
+  for (const id of ['smaller', 'larger']) {
+    $(id).addEventListener('pointerdown', (e) => e.preventDefault());
+  }
+
+  // The browser's zoom changes the device pixels of a CSS pixel without changing the window:
+  // the text grows or shrinks with it (the grid would otherwise fit the window as before).
+  window.addEventListener('resize', () => {
+    const dpr = window.devicePixelRatio || 1;
+    if (dpr !== ratio && window.outerWidth === outerWidth && window.matchMedia('(pointer: fine)').matches) {
+      factor = Math.min(4, Math.max(0.25, factor * dpr / ratio));
+      store('size', String(factor));
+    }
+    ratio = dpr;
+    outerWidth = window.outerWidth;
+    fit();
+  });
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
+
+  // A pinch on the screen sizes the text (the page itself does not zoom there).
+  let pinch = null;
+  const spread = (t) => Math.hypot(t[0].clientX - t[1].clientX, t[0].clientY - t[1].clientY);
+  holder.addEventListener('touchstart', (e) => {
+    if (e.touches.length === 2) pinch = { distance: spread(e.touches), factor };
+  }, { passive: true });
+  holder.addEventListener('touchmove', (e) => {
+    if (!pinch || e.touches.length !== 2) return;
+    e.preventDefault();
+    factor = Math.min(4, Math.max(0.25, pinch.factor * spread(e.touches) / pinch.distance));
+    fit();
+  }, { passive: false });
+  holder.addEventListener('touchend', (e) => {
+    if (pinch && e.touches.length < 2) {
+      pinch = null;
+      setFactor(factor);
+    }
+  });
+
   fit();
   if (document.fonts) document.fonts.ready.then(fit);
 
+  // ---- use without a network ----
+  // The service worker answers from the network while there is one, so that a rebuilt site
+  // shows at the next load, and from its copy without one.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 
-  return { terminal, input, sound, printer, offerRestart, fit };
+  return { terminal, input, sound, texts, printer, offerRestart, fit, copyScreen };
 })();
 
 var Module = {

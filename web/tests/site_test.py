@@ -54,8 +54,8 @@ DRIVER = shutil.which("chromedriver")
 class Site:
     """The site served on a free loopback port until stop()."""
 
-    def __init__(self):
-        handler = functools.partial(serve.SiteHandler, directory=SITE)
+    def __init__(self, directory=SITE):
+        handler = functools.partial(serve.SiteHandler, directory=directory)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
@@ -289,7 +289,16 @@ class DesktopTest(BrowserTest):
     def test_a_text_missing_from_the_site_brings_the_error_traps_prompt(self):
         p = self.page
         p.to_main_menu(self)
-        self.driver.execute_script("Module.FS.rename('/texts/orders/o5', '/away');")
+        # The texts come with the first one opened; then one of them goes missing from the page.
+        p.line("1")
+        self.assertTrue(p.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC."))
+        p.line("5")
+        self.assertTrue(p.wait_for_row(1, "DIPLOPODA"), p.rows())
+        p.line("0")
+        self.assertTrue(p.wait_for_row(1, "MORVANTELIC INSECTS"))
+        self.driver.execute_script("""
+            window.away = Insects.texts.files.get('orders/o5');
+            Insects.texts.files.delete('orders/o5');""")
         p.line("1")
         self.assertTrue(p.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC."))
         p.line("5")
@@ -297,7 +306,7 @@ class DesktopTest(BrowserTest):
             "INSERT proper disk, and then Press ENTER to resume:" in r for r in p.rows())),
             p.rows())
         # With the text back, ENTER tries again and the text shows.
-        self.driver.execute_script("Module.FS.rename('/away', '/texts/orders/o5');")
+        self.driver.execute_script("Insects.texts.files.set('orders/o5', window.away);")
         p.line("")
         self.assertTrue(p.wait_for_row(1, "DIPLOPODA"), p.rows())
 
@@ -349,28 +358,32 @@ def songs_table():
 
 
 class PhoneTest(BrowserTest):
-    size = (390, 740)
+    size = (390, 844)
     phone = True
 
-    def test_the_grid_fits_and_the_phone_keyboard_types_at_the_prompt(self):
+    def test_a_first_visit_on_a_phone_types_through_the_phone_keyboard_and_the_buttons(self):
         p = self.page
         self.assertTrue(p.wait_for_row(6, "M O R V A N T E L I C"))
-        box = self.driver.execute_script("""
-            const r = document.getElementById('screen').getBoundingClientRect();
-            return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight];""")
-        left, top, right, bottom, width, height = box
-        self.assertGreaterEqual(left, 0)
-        self.assertGreaterEqual(top, 0)
-        self.assertLessEqual(right, width + 0.5)
-        self.assertLessEqual(bottom, height + 0.5)
-        self.assertGreater(right - left, width * 0.9)  # fits the width, not a small corner of it
+        hint = self.driver.find_element("id", "hint")
+        self.assertTrue(hint.is_displayed())
+        self.assertIn("Tap the screen to type", hint.text)
+        # Every control is at least 44 x 44 CSS px for a finger.
+        small = self.driver.execute_script("""
+            return [...document.querySelectorAll('button')].filter((b) => b.offsetParent)
+              .map((b) => [b.textContent, b.getBoundingClientRect()])
+              .filter(([, r]) => r.width < 44 || r.height < 44).map(([t]) => t);""")
+        self.assertEqual(small, [])
         # A tap on the screen focuses the field that brings up the phone's keyboard.
         self.driver.find_element("id", "screen").click()
         self.assertEqual(self.driver.execute_script("return document.activeElement.id"),
                          "keyboard")
-        # The phone's keyboard sends text, not keys.
+        # The phone's keyboard sends text, not keys; the hint goes with the first.
         self.driver.execute_cdp_cmd("Input.insertText", {"text": "\n"})
         self.assertTrue(p.wait_for_row(1, "MORVANTELIC INSECTS"), p.rows())
+        self.assertFalse(hint.is_displayed())
+        # A number is asked for: the digits' keyboard.
+        self.assertTrue(p.wait_for(lambda: self.driver.execute_script(
+            "return document.getElementById('keyboard').inputMode") == "numeric"))
         self.driver.execute_cdp_cmd("Input.insertText", {"text": "47"})
         self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  47"), p.row(25))
         # The buttons for the keys a phone keyboard lacks.
@@ -381,32 +394,334 @@ class PhoneTest(BrowserTest):
         self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  3"), p.row(25))
         self.driver.find_element("css selector", "#keys [data-key=Break]").click()
         self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  3*Break*"), p.row(25))
-        # A tap on the ended program's screen starts it again.
+        # A tap on the ended program's screen starts it again; the hint stays away.
         offer = self.driver.find_element("id", "restart")
         self.assertTrue(p.wait_for(offer.is_displayed))
         self.driver.find_element("id", "screen").click()
         self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
         self.assertFalse(offer.is_displayed())
+        self.driver.refresh()
+        self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
+        self.assertFalse(self.driver.find_element("id", "hint").is_displayed())
 
-
-class PhoneLandscapeTest(BrowserTest):
-    size = (740, 360)
-    phone = True
-
-    def test_the_whole_grid_is_in_sight(self):
+    def test_copy_takes_the_screen_as_text(self):
         p = self.page
-        self.assertTrue(p.wait_for_row(6, "M O R V A N T E L I C"))
-        left, top, right, bottom, width, height = self.driver.execute_script("""
-            const r = document.getElementById('screen').getBoundingClientRect();
-            return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight];""")
-        self.assertGreaterEqual(left, 0)
-        self.assertGreaterEqual(top, 0)
-        self.assertLessEqual(right, width + 0.5)
-        self.assertLessEqual(bottom, height + 0.5)
-        # The buttons stay in sight below it.
-        keys = self.driver.find_element("css selector", "#keys [data-key=Escape]")
-        self.assertLessEqual(keys.rect["y"] + keys.rect["height"], height + 0.5)
-        self.assertGreaterEqual(keys.rect["y"], bottom - 0.5)
+        p.to_main_menu(self)
+        # The page's clipboard, to read what the Copy button wrote.
+        self.driver.execute_script("""
+            window.copied = null;
+            navigator.clipboard.writeText = (t) => { window.copied = t; return Promise.resolve(); };
+            document.execCommand = (c) => { window.copied = document.activeElement.value; return true; };""")
+        self.driver.find_element("id", "copy-button").click()
+        self.assertTrue(p.wait_for(lambda: self.driver.execute_script("return window.copied")))
+        copied = self.driver.execute_script("return window.copied").split("\n")
+        self.assertEqual(copied[0], "MORVANTELIC INSECTS")
+        self.assertEqual(copied[3], "1) The Major Groups of Insects etc.")
+        self.assertEqual(copied[24], "☻ ENTER choice (number):")
+
+
+def set_viewport(driver, width, height, mobile):
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": width, "height": height, "deviceScaleFactor": 3 if mobile else 1,
+        "mobile": mobile})
+
+
+SIZES = [(1280, 800, False), (1024, 600, False), (844, 390, True), (390, 844, True),
+         (320, 568, True)]
+
+
+class TextSizeTest(BrowserTest):
+    def text_and_cursor(self):
+        return self.driver.execute_script("""
+            const font = parseFloat(getComputedStyle(document.getElementById('frame')).fontSize);
+            const c = document.getElementById('cursor').getBoundingClientRect();
+            const h = document.getElementById('holder').getBoundingClientRect();
+            const inside = (r) => r.left >= Math.max(0, h.left) - 0.5 &&
+              r.right <= Math.min(innerWidth, h.right) + 0.5 &&
+              r.top >= Math.max(0, h.top) - 0.5 && r.bottom <= Math.min(innerHeight, h.bottom) + 0.5;
+            const rows = document.querySelectorAll('#screen > .row');
+            const prompt = rows[24].getBoundingClientRect();
+            return {font, cursor: inside(c) && c.width > 0,
+                    prompt: prompt.top >= Math.max(0, h.top) - 0.5 &&
+                            prompt.bottom <= Math.min(innerHeight, h.bottom) + 0.5};""")
+
+    def test_the_text_is_readable_at_every_size_and_the_prompt_in_view(self):
+        p = self.page
+        p.to_main_menu(self)
+        p.keys("1234")  # the cursor well along the prompt row
+        self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  1234"))
+        for width, height, mobile in SIZES:
+            # As it is, and with a phone's keyboard up (the layout viewport 40 % shorter).
+            for keyboard_up in (False, True):
+                case = (width, height, "keyboard up" if keyboard_up else "")
+                set_viewport(self.driver, width, int(height * 0.6) if keyboard_up else height,
+                             mobile)
+                self.assertTrue(p.wait_for(lambda: self.text_and_cursor()["cursor"], 5),
+                                (case, self.text_and_cursor()))
+                seen = self.text_and_cursor()
+                self.assertGreaterEqual(seen["font"], 12, case)
+                self.assertTrue(seen["prompt"], case)
+
+    def test_the_size_buttons_change_the_text_and_the_choice_is_remembered(self):
+        p = self.page
+        set_viewport(self.driver, 390, 844, True)
+        p.to_main_menu(self)
+        font = lambda: self.text_and_cursor()["font"]
+        before = font()
+        self.driver.find_element("id", "larger").click()
+        self.driver.find_element("id", "larger").click()
+        self.assertTrue(p.wait_for(lambda: font() > before * 1.3), (before, font()))
+        larger = font()
+        self.driver.refresh()
+        self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"))
+        self.assertTrue(p.wait_for(lambda: abs(font() - larger) < 0.1), (larger, font()))
+        self.driver.find_element("id", "smaller").click()
+        self.assertTrue(p.wait_for(lambda: font() < larger), font())
+
+    def test_shading_has_no_seams_at_the_row_joins(self):
+        p = self.page
+        for width, height, mobile in [(1024, 700, False), (844, 390, True)]:
+            set_viewport(self.driver, width, height, mobile)
+            self.driver.refresh()
+            self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"))
+            rows = p.rows()
+            # Column 3 is shaded on every row of the maker screen.
+            self.assertTrue(all(r[2] == "▒" for r in rows), rows)
+            time.sleep(0.3)
+            shot = self.driver.get_screenshot_as_base64()
+            values = self.driver.execute_async_script("""
+                const [shot, done] = arguments;
+                const image = new Image();
+                image.onload = () => {
+                  const canvas = document.createElement('canvas');
+                  canvas.width = image.width;
+                  canvas.height = image.height;
+                  const g = canvas.getContext('2d');
+                  g.drawImage(image, 0, 0);
+                  const scale = image.width / innerWidth;
+                  const s = document.getElementById('screen').getBoundingClientRect();
+                  const x = Math.round((s.left + s.width * 2.5 / 80) * scale);
+                  const top = Math.ceil(Math.max(0, s.top) * scale);
+                  const bottom = Math.floor(Math.min(innerHeight, s.bottom) * scale);
+                  const data = g.getImageData(x, top, 1, bottom - top).data;
+                  const values = [];
+                  for (let i = 0; i < data.length; i += 4) values.push(data[i]);
+                  done(values);
+                };
+                image.src = 'data:image/png;base64,' + shot;""", shot)
+            self.assertGreater(len(values), 100)
+            self.assertLessEqual(max(values) - min(values), 2, (width, height, sorted(set(values))))
+
+
+class ReducedMotionTest(BrowserTest):
+    def cursor_phases(self):
+        phases = set()
+        end = time.monotonic() + 1.5
+        while time.monotonic() < end:
+            phases.add(self.driver.execute_script(
+                "return document.getElementById('cursor').classList.contains('off');"))
+            time.sleep(0.05)
+        return phases
+
+    def test_the_cursor_blinks_unless_the_user_asks_for_reduced_motion(self):
+        p = self.page
+        p.to_main_menu(self)
+        self.assertEqual(self.cursor_phases(), {False, True})
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-reduced-motion", "value": "reduce"}]})
+        p.keys("1")  # the cursor moves: shown, and no longer blinking
+        self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  1"))
+        self.assertEqual(self.cursor_phases(), {False})
+
+
+class CopyAndKeysTest(BrowserTest):
+    size = (1280, 800)
+
+    def test_a_mouse_drag_selects_two_rows_and_ctrl_c_copies_instead_of_breaking(self):
+        p = self.page
+        p.to_main_menu(self)
+        rows = self.driver.find_elements("css selector", "#screen > .row")
+        # From the start of row 4 to the middle of row 5 (offsets from the rows' middles).
+        start = -rows[3].rect["width"] / 2 + 2
+        ActionChains(self.driver).move_to_element_with_offset(rows[3], start, 0).click_and_hold() \
+            .move_to_element_with_offset(rows[4], 0, 0).release().perform()
+        selected = lambda: self.driver.execute_script("return getSelection().toString();")
+        self.assertIn("The Major Groups", selected())
+        self.assertIn("Poisonous", selected())
+        p.ctrl("c")
+        time.sleep(0.3)
+        self.assertIn("Poisonous", selected())  # the selection survives the copy
+        self.assertNotIn("*Break*", p.row(25))
+        # With nothing selected, Ctrl-C is the program's again.
+        p.keys("9")  # typing goes on to the program meanwhile
+        self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  9"), p.row(25))
+        self.driver.execute_script("getSelection().removeAllRanges();")
+        p.ctrl("c")
+        self.assertTrue(p.wait_for_row(25, "9*Break*"), p.row(25))
+
+    def test_the_page_keys_and_the_browser_keys(self):
+        p = self.page
+        p.to_main_menu(self)
+        self.driver.execute_script("""
+            window.kept = [];
+            window.addEventListener('keydown', (e) => window.kept.push([e.key, e.defaultPrevented]));""")
+        # Alt-P is the PrtSc key: the echo goes on, and its button says so.
+        ActionChains(self.driver).key_down(Keys.ALT).send_keys("p").key_up(Keys.ALT).perform()
+        echo = self.driver.find_element("id", "echo-button")
+        self.assertTrue(p.wait_for(lambda: echo.get_attribute("aria-pressed") == "true"))
+        self.assertIn("on", echo.text)
+        # The zoom keys are the browser's; Ctrl-F is the old editor's word to the right.
+        for key in ("=", "-", "0"):
+            ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(key).key_up(
+                Keys.CONTROL).perform()
+        p.ctrl("f")
+        kept = {k: prevented for k, prevented in self.driver.execute_script("return window.kept")}
+        self.assertEqual([kept["="], kept["-"], kept["0"], kept["f"]], [False, False, False, True])
+        self.driver.execute_cdp_cmd("Emulation.setPageScaleFactor", {"pageScaleFactor": 1})
+        # Shift-Tab leaves the screen for the buttons, Tab goes along them, Escape comes back.
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(
+            Keys.SHIFT).perform()
+        active = lambda: self.driver.execute_script(
+            "const a = document.activeElement; return a.id || a.textContent;")
+        first = active()
+        self.assertEqual(self.driver.execute_script(
+            "return document.activeElement.closest('#keys') !== null"), True)
+        p.keys(Keys.TAB)
+        self.assertNotEqual(active(), first)
+        p.keys(Keys.ESCAPE)
+        self.assertEqual(active(), "keyboard")
+        p.keys("3")
+        self.assertTrue(p.wait_for_row(25, "ENTER choice (number):  3"), p.row(25))
+
+
+class PrinterPanelTest(unittest.TestCase):
+    def test_the_panels_controls_stay_in_view_and_escape_closes_it(self):
+        site = Site()
+        self.addCleanup(site.stop)
+        for width, height, phone in [(1280, 800, False), (844, 390, True), (320, 568, True)]:
+            with self.subTest(size=(width, height)):
+                driver = start_browser(width, height, phone=phone)
+                self.addCleanup(shutil.rmtree, driver.profile, True)
+                self.addCleanup(driver.quit)
+                driver.get(site.url)
+                p = Page(driver)
+                p.to_main_menu(self)
+                # Two screens printed through the echo.
+                ActionChains(driver).key_down(Keys.ALT).send_keys("p").key_up(Keys.ALT).perform()
+                p.line("1")
+                self.assertTrue(p.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC."))
+                p.line("")
+                self.assertTrue(p.wait_for_row(4, "13) Order Dermaptera:  Earwigs"))
+                self.assertGreaterEqual(driver.execute_script(
+                    "return Insects.printer.text.split('\\n').length"), 40)
+                button = driver.find_element("id", "printer-button")
+                button.click()
+                close = driver.find_element("id", "printer-close")
+                self.assertTrue(p.wait_for(close.is_displayed))
+                self.assertEqual(driver.execute_script("return document.activeElement.id"),
+                                 "printer-close")
+                r = close.rect
+                viewport = driver.execute_script("return [innerWidth, innerHeight]")
+                self.assertTrue(r["x"] >= 0 and r["y"] >= 0 and r["x"] + r["width"] <= viewport[0]
+                                and r["y"] + r["height"] <= viewport[1], (r, viewport))
+                # Keys typed while it is open are not the hidden program's.
+                shown = p.row(25)
+                p.keys("7")
+                time.sleep(0.3)
+                self.assertEqual(p.row(25), shown)
+                p.keys(Keys.ESCAPE)
+                self.assertTrue(p.wait_for(lambda: not close.is_displayed()))
+                self.assertEqual(driver.execute_script("return document.activeElement.id"),
+                                 "printer-button")
+                p.keys(Keys.ESCAPE, "7")  # back from the button to the program, which takes keys
+                self.assertTrue(p.wait_for_row(25, "7"), p.row(25))
+
+
+class ScreenReaderTest(BrowserTest):
+    def test_one_announcement_per_screen_and_the_end_is_announced(self):
+        p = self.page
+        p.to_main_menu(self)
+        self.assertEqual(self.driver.execute_script(
+            "return document.querySelectorAll('[aria-live]').length"), 1)
+        time.sleep(0.5)
+        self.driver.execute_script("""
+            window.said = [];
+            new MutationObserver(() => window.said.push(document.getElementById('announce')
+              .textContent)).observe(document.getElementById('announce'),
+                                     {childList: true, characterData: true, subtree: true});""")
+        said = lambda: self.driver.execute_script("return window.said")
+        p.line("1")
+        self.assertTrue(p.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC."))
+        self.assertTrue(p.wait_for(lambda: len(said()) > 0))
+        time.sleep(0.5)
+        self.assertEqual(len(said()), 1, said())
+        self.assertIn("THE MAJOR GROUPS OF INSECTS ETC.", said()[0])
+        self.assertIn("1) Order", said()[0].replace("  ", " "))
+        self.assertNotIn("═", said()[0])
+        # Typing is not re-read.
+        p.keys("12")
+        self.assertTrue(p.wait_for(lambda: p.row(25).endswith("12")), p.row(25))
+        time.sleep(0.5)
+        self.assertEqual(len(said()), 1, said())
+        p.ctrl("c")
+        self.assertTrue(p.wait_for(lambda: len(said()) == 2), said())
+        # As the accessibility tree has it: the live region's text.
+        nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        by_id = {n["nodeId"]: n for n in nodes}
+        live = [n for n in nodes if any(pr["name"] == "live" and pr["value"]["value"] == "polite"
+                                        for pr in n.get("properties", []))]
+        self.assertEqual(len(live), 1, live)
+
+        def text_of(node):
+            return " ".join([node.get("name", {}).get("value", "")] +
+                            [text_of(by_id[c]) for c in node.get("childIds", []) if c in by_id])
+        text = text_of(live[0])
+        self.assertIn("*Break*", text)
+        self.assertIn("The program has ended", text)
+        landmarks = {n.get("role", {}).get("value") for n in nodes}
+        self.assertTrue({"main", "navigation"} <= landmarks, landmarks)
+
+
+class PasteTest(BrowserTest):
+    def test_a_long_paste_types_in_slices_and_the_break_button_acts_between_them(self):
+        p = self.page
+        p.to_main_menu(self)
+        pending = lambda: self.driver.execute_script("return Insects.input.pasted.length")
+        # 4 MB: far longer than a line takes; the rest is refused a character at a time.
+        self.driver.execute_script("""
+            window.ticks = 0;
+            setInterval(() => ++window.ticks, 10);
+            const data = new DataTransfer();
+            data.setData('text/plain', '1'.repeat(4000000));
+            document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));""")
+        at_first = pending()
+        # The page goes on with its own tasks while the paste types.
+        ticks = self.driver.execute_script("return window.ticks")
+        self.assertTrue(p.wait_for(lambda: self.driver.execute_script(
+            "return window.ticks") > ticks + 5 and pending() < at_first))
+        self.driver.find_element("css selector", "#keys [data-key=Break]").click()
+        self.assertTrue(p.wait_for(lambda: "*Break*" in p.row(25)), p.row(25))
+        # Much of the paste was still waiting when the break came.
+        self.assertGreater(pending(), 0)
+
+
+class ServerTest(unittest.TestCase):
+    def test_the_server_sends_the_gzip_copies(self):
+        import gzip
+        import urllib.request
+        site = Site()
+        self.addCleanup(site.stop)
+        for name in ("insects.wasm", "texts.pack", ""):
+            request = urllib.request.Request(site.url + name, headers={"Accept-Encoding": "gzip"})
+            with urllib.request.urlopen(request) as response:
+                self.assertEqual(response.headers["Content-Encoding"], "gzip", name)
+                body = gzip.decompress(response.read())
+            with open(os.path.join(SITE, name or "index.html"), "rb") as f:
+                self.assertEqual(body, f.read(), name)
+            with urllib.request.urlopen(site.url + name) as response:
+                self.assertIsNone(response.headers["Content-Encoding"], name)
+        with urllib.request.urlopen(site.url + "insects.wasm") as response:
+            self.assertEqual(response.headers["Content-Type"], "application/wasm")
 
 
 class OfflineTest(BrowserTest):
@@ -425,6 +740,34 @@ class OfflineTest(BrowserTest):
         p.to_main_menu(self)
         p.line("2")
         self.assertTrue(p.wait_for_row(1, "FIRST AID"), p.rows())
+
+
+class RebuiltSiteTest(unittest.TestCase):
+    def test_a_rebuilt_site_shows_at_the_first_reload(self):
+        copy = tempfile.mkdtemp(prefix="insects-site-")
+        self.addCleanup(shutil.rmtree, copy, True)
+        shutil.copytree(SITE, copy, dirs_exist_ok=True)
+        site = Site(copy)
+        self.addCleanup(site.stop)
+        driver = start_browser()
+        self.addCleanup(shutil.rmtree, driver.profile, True)
+        self.addCleanup(driver.quit)
+        driver.get(site.url)
+        p = Page(driver)
+        self.assertTrue(p.wait_for(lambda: driver.execute_script(
+            "return !!navigator.serviceWorker.controller;"), timeout=20))
+        # A new build: another page (its compressed copy gone, as a build without it would be).
+        index = os.path.join(copy, "index.html")
+        with open(index, encoding="utf-8") as f:
+            page = f.read()
+        with open(index, "w", encoding="utf-8") as f:
+            f.write(page.replace("<title>Insects</title>", "<title>Insects rebuilt</title>"))
+        if os.path.exists(index + ".gz"):
+            os.remove(index + ".gz")
+        driver.refresh()
+        self.assertTrue(p.wait_for(lambda: driver.title == "Insects rebuilt", timeout=10),
+                        driver.title)
+        self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
 
 
 class BothHostsTest(BrowserTest):

@@ -1,0 +1,19 @@
+// The texts in the browser: one pack that the page fetches when the program first opens a text
+// (site/terminal.js, Insects.texts). A path such as "orders\o5" is matched without regard to
+// letter case, as on the terminal's file system.
+#pragma once
+
+#include "shell/files.h"
+
+namespace web {
+
+class PageTexts : public shell::DataFileSystem {
+ public:
+  int open(std::string_view path, std::unique_ptr<shell::ByteStream>& file) override;
+};
+
+// The pack's name for a path of the program ("orders\O5" -> "orders/o5"), or "" for a path that
+// names no file (an empty part, "." or "..", a slash or a control character in a name).
+std::string packName(std::string_view path);
+
+}  // namespace web
