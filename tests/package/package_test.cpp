@@ -177,8 +177,11 @@ TEST_F(PackageTest, InstallsRunsFromAnotherDirectoryAndRemovesEveryFile) {
     std::ofstream out(admin / "status");
     out << status;
   }
+  // dpkg runs ldconfig and start-stop-daemon from the system folders, which are not on an
+  // ordinary user's PATH on Debian.
   const std::string dpkg =
-      "dpkg --root=" + shellQuote(root.string()) + " --log=/dev/null --force-not-root";
+      "PATH=\"$PATH:/usr/local/sbin:/usr/sbin:/sbin\" dpkg --root=" + shellQuote(root.string()) +
+      " --log=/dev/null --force-not-root";
   const Result installed = run(dpkg + " -i " + shellQuote(deb_.string()));
   ASSERT_EQ(installed.status, 0) << installed.output;
   EXPECT_EQ(installed.output.find("dependency problems"), std::string::npos) << installed.output;

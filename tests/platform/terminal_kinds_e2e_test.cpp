@@ -42,13 +42,15 @@ TEST_F(TerminalKindsTest, TerminalsThatCannotPlaceTheCursorAreRefusedLikeUnknown
   std::string firstMessage;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term);
-    const std::string errors = testing::TempDir() + "insects-kinds-stderr";
+    const std::string errors =
+        testing::TempDir() + "insects-kinds-stderr-" + std::to_string(::getpid());
     std::remove(errors.c_str());
     TmuxSession t(std::string("TERM=") + c.term + " " + kBinary + " 2>" + errors, kData);
     EXPECT_EQ(t.exitStatus(), 1);
     std::ifstream in(errors);
     std::string message;
     std::getline(in, message);
+    std::remove(errors.c_str());
     EXPECT_EQ(message.rfind("insects: the terminal type \"", 0), 0u) << message;
     EXPECT_NE(message.find("cannot show this program's screens"), std::string::npos) << message;
     // The same words for every refused type, but for the type named in it.
