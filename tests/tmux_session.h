@@ -147,7 +147,8 @@ class TmuxSession {
   }
 
  private:
-  std::string tmux() const { return "tmux -S " + shellQuote(socket_); }
+  // The pane's commands are sh's whatever the user's login shell (nologin, fish, ...).
+  std::string tmux() const { return "SHELL=/bin/sh tmux -S " + shellQuote(socket_); }
   std::string folder_;
   std::string socket_;
   std::string statusFile_;

@@ -157,8 +157,10 @@ class Tmux:
                  script)
 
     def run(self, *args):
+        # The pane's command is sh's whatever the user's login shell.
         return subprocess.run(["tmux", "-L", self.socket, *args], check=True,
-                              capture_output=True, text=True).stdout
+                              capture_output=True, text=True,
+                              env={**os.environ, "SHELL": "/bin/sh"}).stdout
 
     def rows(self):
         rows = self.run("capture-pane", "-p", "-t", "main").split("\n")[:25]
