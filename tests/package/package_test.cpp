@@ -233,7 +233,11 @@ TEST_F(PackageTest, InstallsRunsFromAnotherDirectoryAndRemovesEveryFile) {
 
 TEST_F(PackageTest, LintianReportsNoErrors) {
   if (!have("lintian")) GTEST_SKIP() << "lintian is not installed";
-  const Result report = run("lintian " + shellQuote(deb_.string()));
+  // Its temporary files in the scratch folder, which goes with the tests: lintian leaves some.
+  const fs::path temporary = scratch_ / "lintian-tmp";
+  fs::create_directories(temporary);
+  const Result report =
+      run("TMPDIR=" + shellQuote(temporary.string()) + " lintian " + shellQuote(deb_.string()));
   for (const std::string& line : lines(report.output)) EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
 }
 
