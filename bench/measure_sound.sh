@@ -13,7 +13,7 @@ binary=$(readlink -f "${1:-build/insects}")
 idle=${2:-10}
 runs=${3:-30}
 socket=insects-sound-$$
-trap 'tmux -L $socket kill-server 2>/dev/null || true' EXIT
+trap 'tmux -L $socket kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"' EXIT
 
 wait_for() {  # text on the screen, within $2 seconds (default 10)
   local tries=$(( ${2:-10} * 20 ))

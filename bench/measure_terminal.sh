@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 binary=$(readlink -f "${1:-build/insects}")
 socket=insects-measure-$$
 out=$(mktemp)
-trap 'tmux -L $socket kill-server 2>/dev/null || true; rm -f "$out"' EXIT
+trap 'tmux -L $socket kill-server 2>/dev/null || true; rm -f "$out" "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"' EXIT
 ticks=$(getconf CLK_TCK)
 
 cpu_ms() {  # user + system time of a process, in milliseconds

@@ -181,6 +181,11 @@ class Tmux:
             Tmux.open_sessions.discard(self)
             self.tmux("kill-server")
             os.unlink(self.log)
+            # kill-server leaves the socket file behind.
+            socket = os.path.join(os.environ.get("TMUX_TMPDIR") or "/tmp", f"tmux-{os.getuid()}",
+                                  self.socket)
+            if os.path.exists(socket):
+                os.unlink(socket)
 
 
 def changed_bytes(before, after):

@@ -1,27 +1,56 @@
-// insects: the program's entry. It takes over the terminal, installs the error trap before
-// anything is drawn, and runs the screens with the data files of the working directory.
+// insects: the program's entry. With no option it takes over the terminal, installs the error
+// trap before anything is drawn, and runs the screens on the texts it finds; the options print
+// the texts without the screens.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/music_player.h"
+#include "platform/command_line.h"
 #include "platform/dos_files.h"
 #include "platform/sound_output.h"
 #include "platform/terminal.h"
 #include "program/run.h"
 #include "recovery/error_trap.h"
 
-int main(int argc, char** argv) {
-  if (argc > 1) {
-    std::fprintf(stderr,
-                 "usage: %s\n(the program takes no arguments; it reads its texts from the "
-                 "working directory)\n",
-                 argv[0]);
-    return 2;
+#ifndef INSECTS_VERSION
+#define INSECTS_VERSION "unknown"
+#endif
+// The installed texts' folder, relative to the program's own folder.
+#ifndef INSECTS_DATA_FROM_PROGRAM
+#define INSECTS_DATA_FROM_PROGRAM ""
+#endif
+
+namespace {
+
+// The first folder that holds the texts, or empty after saying where they were looked for.
+std::string textFolder(const platform::Options& options) {
+  const std::vector<std::string> candidates = platform::textFolderCandidates(
+      options, std::getenv("INSECTS_DATA"), platform::programFolder(), INSECTS_DATA_FROM_PROGRAM);
+  for (const std::string& folder : candidates)
+    if (platform::holdsTexts(folder)) return folder;
+  std::string looked;
+  for (const std::string& folder : candidates) {
+    std::error_code error;
+    const std::filesystem::path shown =
+        folder == "." ? std::filesystem::current_path(error) : std::filesystem::path(folder);
+    looked += "\n  " + (error ? folder : shown.string());
   }
+  std::fprintf(stderr,
+               "insects: the texts (orders/, fa/, azarthro/) are not in%s\nName their folder "
+               "with --data DIR or the environment variable INSECTS_DATA.\n",
+               looked.c_str());
+  return {};
+}
+
+int runScreens(const std::string& folder) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr,
                  "insects: this program needs a terminal on its standard input and output\n");
@@ -39,12 +68,42 @@ int main(int argc, char** argv) {
     console::Console console(*terminal);
     recovery::ErrorTrap trap(console);
     console.setFailureHandler(&trap);
-    platform::DosFileSystem files(".");
+    platform::DosFileSystem files(folder);
     std::unique_ptr<console::SoundDevice> sound = platform::openSoundDevice();
     console::MusicStringPlayer player(console, trap, *sound);
     shell::App app{console, trap, files, player};
     status = program::runProgram(app);
     terminal->finish(console.screen());
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using Action = platform::Options::Action;
+  const platform::Options options = platform::parseOptions({argv + 1, argv + argc});
+  if (!options.error.empty()) {
+    const std::string usage = platform::usageText();
+    std::fprintf(stderr, "insects: %s\n%s", options.error.c_str(),
+                 usage.substr(0, usage.find('\n') + 1).c_str());
+    return 2;
+  }
+  if (options.action == Action::Help) {
+    std::fputs(platform::usageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.action == Action::Version) {
+    std::printf("insects %s\n", INSECTS_VERSION);
+    return 0;
+  }
+  const std::string folder = textFolder(options);
+  if (folder.empty()) return 1;
+  if (options.action == Action::Screens) return runScreens(folder);
+  int status = platform::runTextAction(options, folder, stdout, stderr);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "insects: the output could not be written\n");
+    status = 1;
   }
   return status;
 }

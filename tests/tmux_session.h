@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,11 +43,12 @@ class TmuxSession {
   // Starts `command` in `directory`; its exit status is kept for exitStatus().
   TmuxSession(const std::string& command, const std::string& directory, int columns = 80,
               int rows = 25) {
-    static int counter = 0;
-    const std::string id = std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    socket_ = "insects-test-" + id;
-    statusFile_ = (std::filesystem::temp_directory_path() / ("insects-status-" + id)).string();
-    std::filesystem::remove(statusFile_);
+    // The server's socket and the status file in a folder of this session's own, removed with
+    // it: tmux's kill-server leaves its socket file behind.
+    std::string folder = (std::filesystem::temp_directory_path() / "insects-tmux-XXXXXX").string();
+    if (::mkdtemp(folder.data())) folder_ = folder;
+    socket_ = folder_ + "/socket";
+    statusFile_ = folder_ + "/status";
     const std::string script = "cd " + shellQuote(directory) + " && LC_ALL=C.UTF-8 " + command +
                                "; echo $? > " + shellQuote(statusFile_) + "; sleep 600";
     runCommand(tmux() + " -f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
@@ -54,8 +56,11 @@ class TmuxSession {
   }
   ~TmuxSession() {
     runCommand(tmux() + " kill-server 2>/dev/null");
-    std::filesystem::remove(statusFile_);
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
 
   // Keys by tmux's names ("Enter", "C-c", "Left") or literal text.
   void keys(const std::string& names) { runCommand(tmux() + " send-keys -t main " + names); }
@@ -142,7 +147,9 @@ class TmuxSession {
   }
 
  private:
-  std::string tmux() const { return "tmux -L " + socket_; }
+  // The pane's commands are sh's whatever the user's login shell (nologin, fish, ...).
+  std::string tmux() const { return "SHELL=/bin/sh tmux -S " + shellQuote(socket_); }
+  std::string folder_;
   std::string socket_;
   std::string statusFile_;
 };

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "tests/tmux_session.h"
@@ -59,28 +61,42 @@ class DevSetupTest : public testing::Test {
   fs::path bin_;
 };
 
-struct Case {
-  std::string command;
-  std::string packages;  // in the order ./dev names them
-  std::string notAsked;  // a package that belongs to another command only
-};
+// The packages ./dev names as missing when none is installed, from its message.
+std::set<std::string> namedAsMissing(const std::string& output) {
+  const std::string lead = "these Debian packages are missing: ";
+  const std::size_t start = output.find(lead);
+  if (start == std::string::npos) return {};
+  std::istringstream in(
+      output.substr(start + lead.size(), output.find('\n', start) - start - lead.size()));
+  std::set<std::string> names;
+  for (std::string name; in >> name;) names.insert(name);
+  return names;
+}
 
-const Case kCases[] = {
-    {"run", "g++ cmake make pkg-config libncurses-dev", "libgtest-dev"},
-    {"test", "libgtest-dev tmux procps dpkg-dev file", "libbenchmark-dev"},
-    {"bench", "libbenchmark-dev tmux", "libgtest-dev"},
-    {"package", "dpkg-dev file lintian", "tmux"},
-    {"web", "cmake make emscripten python3", "g++"},
+// Every package each command needs, all of them: one too few or too many shows.
+const struct {
+  std::string command;
+  std::set<std::string> packages;
+} kCases[] = {
+    {"run", {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libsdl2-dev"}},
+    {"test",
+     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libsdl2-dev", "libgtest-dev", "tmux",
+      "procps", "dpkg-dev", "file", "lintian", "emscripten", "python3", "chromium",
+      "chromium-driver", "python3-selenium"}},
+    {"bench",
+     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libsdl2-dev", "libbenchmark-dev",
+      "tmux", "dialog", "less", "python3"}},
+    {"package",
+     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libsdl2-dev", "dpkg-dev", "file",
+      "lintian"}},
+    {"web", {"cmake", "make", "emscripten", "python3"}},
 };
 
 TEST_F(DevSetupTest, WithoutRootOrSudoEachCommandNamesItsPackagesAndTheCommandForRoot) {
-  for (const Case& c : kCases) {
+  for (const auto& c : kCases) {
     const Outcome out = dev(c.command);
     EXPECT_EQ(out.status, 1) << c.command << "\n" << out.output;
-    EXPECT_NE(out.output.find("these Debian packages are missing: "), std::string::npos)
-        << out.output;
-    EXPECT_NE(out.output.find(c.packages), std::string::npos) << c.command << "\n" << out.output;
-    EXPECT_EQ(out.output.find(c.notAsked), std::string::npos) << c.command << "\n" << out.output;
+    EXPECT_EQ(namedAsMissing(out.output), c.packages) << c.command << "\n" << out.output;
     EXPECT_NE(out.output.find("su -c 'apt-get update && apt-get install --no-install-recommends "),
               std::string::npos)
         << out.output;

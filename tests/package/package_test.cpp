@@ -177,8 +177,11 @@ TEST_F(PackageTest, InstallsRunsFromAnotherDirectoryAndRemovesEveryFile) {
     std::ofstream out(admin / "status");
     out << status;
   }
+  // dpkg runs ldconfig and start-stop-daemon from the system folders, which are not on an
+  // ordinary user's PATH on Debian.
   const std::string dpkg =
-      "dpkg --root=" + shellQuote(root.string()) + " --log=/dev/null --force-not-root";
+      "PATH=\"$PATH:/usr/local/sbin:/usr/sbin:/sbin\" dpkg --root=" + shellQuote(root.string()) +
+      " --log=/dev/null --force-not-root";
   const Result installed = run(dpkg + " -i " + shellQuote(deb_.string()));
   ASSERT_EQ(installed.status, 0) << installed.output;
   EXPECT_EQ(installed.output.find("dependency problems"), std::string::npos) << installed.output;
@@ -230,7 +233,11 @@ TEST_F(PackageTest, InstallsRunsFromAnotherDirectoryAndRemovesEveryFile) {
 
 TEST_F(PackageTest, LintianReportsNoErrors) {
   if (!have("lintian")) GTEST_SKIP() << "lintian is not installed";
-  const Result report = run("lintian " + shellQuote(deb_.string()));
+  // Its temporary files in the scratch folder, which goes with the tests: lintian leaves some.
+  const fs::path temporary = scratch_ / "lintian-tmp";
+  fs::create_directories(temporary);
+  const Result report =
+      run("TMPDIR=" + shellQuote(temporary.string()) + " lintian " + shellQuote(deb_.string()));
   for (const std::string& line : lines(report.output)) EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
 }
 

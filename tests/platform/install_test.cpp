@@ -29,9 +29,15 @@ TEST(InstallTest, TheInstalledCommandFindsItsTextsFromAnyDirectory) {
             std::string::npos);
   EXPECT_TRUE(fs::exists(prefix / "share" / "doc" / "insects" / "copyright"));
 
+  const fs::path elsewhere = prefix / "elsewhere";
+  fs::create_directories(elsewhere);
+  // The program itself, started without the command, finds the installed texts too.
+  EXPECT_EQ(runCommand("cd " + shellQuote(elsewhere.string()) + " && unset INSECTS_DATA && " +
+                       shellQuote((prefix / "libexec" / "insects" / "insects").string()) +
+                       " --topic 26 2>&1 | head -1"),
+            runCommand("head -1 " + shellQuote(INSECTS_SOURCE_DIR "/data/orders/o26") +
+                       " | tr -d '\\r'"));
   if (testing_support::haveTmux()) {
-    const fs::path elsewhere = prefix / "elsewhere";
-    fs::create_directories(elsewhere);
     TmuxSession t(shellQuote((prefix / "bin" / "insects").string()), elsewhere.string());
     ASSERT_TRUE(t.waitForRow(6, "M O R V A N T E L I C"));
     t.keys("Enter");

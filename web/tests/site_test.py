@@ -6,6 +6,7 @@ runs the terminal program in tmux beside it and compares the two hosts' screens.
 Environment: INSECTS_SITE (the built site), INSECTS_BINARY and INSECTS_DATA (the terminal program
 and its texts, for the comparison). Exits with 77, which CTest reports as skipped, when the site
 has not been built or the browser or its driver is missing."""
+import contextlib
 import functools
 import http.server
 import os
@@ -68,6 +69,11 @@ class Site:
             self.server = None
 
 
+# Chromium refuses its sandbox as root, and it cannot build one where user namespaces are
+# unavailable (chroots, some containers): there it runs without, found by a first start.
+NO_SANDBOX = hasattr(os, "geteuid") and os.geteuid() == 0
+
+
 def start_browser(width=1024, height=700, phone=False):
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
@@ -77,14 +83,18 @@ def start_browser(width=1024, height=700, phone=False):
                 "--autoplay-policy=no-user-gesture-required", f"--user-data-dir={profile}",
                 f"--window-size={width},{height}"):
         options.add_argument(arg)
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
+    if NO_SANDBOX:
+        options.add_argument("--no-sandbox")
     if phone:
         options.add_experimental_option("mobileEmulation", {
             "deviceMetrics": {"width": width, "height": height, "pixelRatio": 3, "touch": True},
             "userAgent": "Mozilla/5.0 (Linux; Android 13) Mobile",
         })
-    driver = webdriver.Chrome(service=Service(executable_path=DRIVER), options=options)
+    try:
+        driver = webdriver.Chrome(service=Service(executable_path=DRIVER), options=options)
+    except Exception:
+        shutil.rmtree(profile, True)
+        raise
     driver.profile = profile
     return driver
 
@@ -147,8 +157,10 @@ class Tmux:
                  script)
 
     def run(self, *args):
+        # The pane's command is sh's whatever the user's login shell.
         return subprocess.run(["tmux", "-L", self.socket, *args], check=True,
-                              capture_output=True, text=True).stdout
+                              capture_output=True, text=True,
+                              env={**os.environ, "SHELL": "/bin/sh"}).stdout
 
     def rows(self):
         rows = self.run("capture-pane", "-p", "-t", "main").split("\n")[:25]
@@ -159,6 +171,10 @@ class Tmux:
 
     def stop(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        # kill-server leaves the socket file behind.
+        folder = os.environ.get("TMUX_TMPDIR") or "/tmp"
+        with contextlib.suppress(OSError):
+            os.remove(os.path.join(folder, f"tmux-{os.getuid()}", self.socket))
 
 
 class BrowserTest(unittest.TestCase):
@@ -807,4 +823,15 @@ if __name__ == "__main__":
         skip(f"the web site is not built ({SITE}; ./dev web builds it)")
     if not CHROMIUM or not DRIVER:
         skip("Chromium or its driver is not installed (Debian: chromium, chromium-driver)")
+    for last_try in (NO_SANDBOX, True):
+        try:
+            probe = start_browser()
+            probe.quit()
+            shutil.rmtree(probe.profile, True)
+            break
+        except Exception as e:  # noqa: BLE001  whatever stops the browser stops the tests
+            if last_try:
+                skip("Chromium does not start here: "
+                     + (str(e).strip().splitlines() or [type(e).__name__])[0])
+            NO_SANDBOX = True
     unittest.main(verbosity=2)

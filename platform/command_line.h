@@ -1,0 +1,50 @@
+// The command line: which folder holds the texts, and the texts printed without the screens
+// (a topic, the index entries that contain some words, the list of topics) as plain UTF-8 for
+// pipes, pagers, printers and screen readers.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Options {
+  enum class Action { Screens, Topic, Find, Topics, Help, Version };
+  Action action = Action::Screens;
+  int topic = 0;
+  std::string words;                      // for Find
+  std::optional<std::string> dataFolder;  // --data DIR
+  std::string error;                      // a usage error, when not empty
+};
+
+// The arguments after the program's name.
+Options parseOptions(const std::vector<std::string>& arguments);
+
+// The usage line and the options, as --help prints them.
+std::string usageText();
+
+// The folders where the texts are looked for, in order: the one named by --data, else the one
+// named by INSECTS_DATA (`environment`, null when unset), else the working directory, the data
+// folder beside the program's build tree and the installed folder (`installed`, relative to the
+// program's own folder `programFolder`).
+std::vector<std::string> textFolderCandidates(const Options& options, const char* environment,
+                                              const std::string& programFolder,
+                                              const std::string& installed);
+// Whether a folder holds any of the texts: one that holds some is the texts' folder, and a text
+// missing from it is the error trap's business.
+bool holdsTexts(const std::string& folder);
+// The folder of the running program, from the system; empty when it cannot be told.
+std::string programFolder();
+
+// Prints what a text action asks for from the texts in `folder`; returns the exit status: 0 when
+// something was printed, 1 when nothing was found or a text could not be read (said on `err`).
+int runTextAction(const Options& options, const std::string& folder, std::FILE* out,
+                  std::FILE* err);
+
+// A line of code page 437 as UTF-8: every code as the glyph the screen shows for it, so that no
+// control code is left.
+std::string utf8Line(const std::string& cp437);
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+// The texts read outside the screens, for the command line: a topic's text line by line, the
+// list of topics with their titles, and the index entries that contain some words. Lines stay in
+// code page 437; the caller turns them into what its output needs.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/files.h"
+
+namespace reference {
+
+constexpr int kFirstTopic = 1;
+constexpr int kLastTopic = 38;
+// The letters that have an index list, in the order the index shows them.
+constexpr std::string_view kIndexLetters = "ABCDEFGHIJKLMNOPRSTWY";
+
+// The data path of topic 1 to 38: "orders\o5", "fa\fa29".
+std::string topicPath(int topic);
+// The data path of a letter's index list: "azarthro\barthros".
+std::string indexPath(char letter);
+
+// Reads topic `topic`: `line` receives its title (line 1), then every line of its body (line 2,
+// which nothing shows, is skipped). Returns an error code; a file of fewer than two lines is
+// kInputPastEnd, as on the screen.
+int readTopic(shell::DataFileSystem& files, int topic,
+              const std::function<void(const std::string&)>& line);
+// Reads the title of topic `topic`.
+int readTitle(shell::DataFileSystem& files, int topic, std::string& title);
+
+// One line of an index list: "Ant, velvet (a wingless wasp) ......... 28, 38" is the name
+// "Ant, velvet (a wingless wasp)" with the topics 28 and 38. A line without a dot leader and
+// numbers at its end is a name without topics.
+struct IndexEntry {
+  std::string name;
+  std::vector<int> topics;
+};
+IndexEntry parseIndexLine(std::string_view line);
+
+// Whether every word of `words` begins a word of `text`, letter case ignored: "velvet ant" is in
+// "Ant, velvet" and in "Cow killer (velvet ant)", "mosquito" in "Mosquitoes", "ant" not in "Plant
+// bug". Words are runs of letters, digits and characters above 127. False when `words` has none.
+bool containsWords(std::string_view text, std::string_view words);
+
+// Every entry of every letter's index list whose name contains `words`, by letter and in each
+// list's order. A list that fails is passed over: `found` holds the others' entries, and the
+// first failure's error code is returned with its path in `failedPath`.
+int findInIndex(shell::DataFileSystem& files, std::string_view words,
+                std::vector<IndexEntry>& found, std::string& failedPath);
+
+}  // namespace reference

@@ -1,0 +1,212 @@
+// The built program started from a folder without texts: the options that print the texts, and
+// the ways it finds its texts (beside the build tree, the installed folder, --data and
+// INSECTS_DATA) or says where it looked; the screens started from there in a real terminal.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::shellQuote;
+using testing_support::TmuxSession;
+
+const fs::path kSourceData = fs::path(INSECTS_SOURCE_DIR) / "data";
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+// Runs `command` in the shell, in `folder`, without standard input and without INSECTS_DATA
+// unless the command sets it; its standard error goes through `errFile`.
+Outcome runIn(const std::string& command, const fs::path& folder, const fs::path& errFile) {
+  const std::string line = "cd " + shellQuote(folder.string()) + " && unset INSECTS_DATA && " +
+                           command + " </dev/null 2>" + shellQuote(errFile.string());
+  Outcome result{-1, {}, {}};
+  FILE* pipe = ::popen(line.c_str(), "r");
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errFile);
+  result.err.assign(std::istreambuf_iterator<char>(in), {});
+  fs::remove(errFile);
+  return result;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Line 1 of a bundled text, read here as plain bytes up to its CR LF.
+std::string titleOf(const std::string& relative) {
+  std::ifstream in(kSourceData / relative, std::ios::binary);
+  std::string line;
+  std::getline(in, line, '\r');
+  return line;
+}
+
+class CommandLineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_ =
+        fs::temp_directory_path() / ("insects-command-line-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(scratch_);
+    fs::create_directories(scratch_ / "empty");
+  }
+  void TearDown() override { fs::remove_all(scratch_); }
+  Outcome run(const std::string& command, const fs::path& folder) {
+    return runIn(command, folder, scratch_ / "stderr");
+  }
+
+  fs::path scratch_;
+};
+
+// The build tree's program beside the source's data folder (the usual `build/`), run from an
+// empty folder.
+TEST_F(CommandLineTest, TheOptionsPrintTheTextsAsPlainUtf8WithTheirExitStatus) {
+  const fs::path program = INSECTS_BINARY;
+  if (fs::weakly_canonical(program.parent_path() / ".." / "data") !=
+      fs::weakly_canonical(kSourceData))
+    GTEST_SKIP() << "the build tree is not beside the data folder";
+  const struct {
+    std::string arguments;
+    int status;
+    std::vector<std::string> first;  // the first lines of the output
+    std::string error;               // a part of the message on standard error
+  } cases[] = {
+      {"--topic 12", 0, {titleOf("orders/o12"), ""}, ""},
+      {"--topic 38", 0, {titleOf("fa/fa38")}, ""},
+      {"--topic=5", 0, {titleOf("orders/o5")}, ""},
+      {"--topic 0", 2, {}, "no topic \"0\""},
+      {"--topic 39", 2, {}, "no topic \"39\""},
+      {"--topic 05", 2, {}, "no topic \"05\""},
+      {"--topic", 2, {}, "--topic needs a value"},
+      // A name under V, a letter without a list, found in its inverted form under S.
+      {"--find violin spider",
+       0,
+       {"Spider, violin", "   2  " + titleOf("orders/o2"), "  31  " + titleOf("fa/fa31")},
+       ""},
+      {"--find VELVET ant", 0, {"Ant, velvet (a wingless wasp)"}, ""},
+      {"--find xylophonist", 1, {}, "no index entry contains these words"},
+      {"--find", 2, {}, "--find needs a word"},
+      {"--topics", 0, {" 1  " + titleOf("orders/o1"), " 2  " + titleOf("orders/o2")}, ""},
+      {"--version", 0, {"insects 1.0"}, ""},
+      {"--help",
+       0,
+       {"usage: insects [--data DIR] [--topic N | --find WORDS... | --topics | "
+        "--help | --version]"},
+       ""},
+      {"extra", 2, {}, "usage: insects [--data DIR]"},
+      {"--topics --topic 3", 2, {}, "only one of"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = run(shellQuote(program.string()) + " " + c.arguments, scratch_ / "empty");
+    EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_GE(lines.size(), c.first.size()) << c.arguments << "\n" << r.out;
+    for (std::size_t i = 0; i < c.first.size(); ++i)
+      EXPECT_EQ(lines[i], c.first[i]) << c.arguments << " line " << i + 1;
+    if (c.status != 0) {
+      EXPECT_EQ(r.out, "") << c.arguments;
+    }
+    if (!c.error.empty()) {
+      EXPECT_NE(r.err.find(c.error), std::string::npos) << c.arguments << r.err;
+    }
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, "") << c.arguments;
+    }
+  }
+
+  // The topics are 38 lines; a text is UTF-8 with LF line ends and no control code, its code
+  // page 437 frame lines turned into box-drawing glyphs.
+  EXPECT_EQ(linesOf(run(shellQuote(program.string()) + " --topics", scratch_).out).size(), 38u);
+  const std::string text = run(shellQuote(program.string()) + " --topic 1", scratch_).out;
+  for (char c : text)
+    EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << static_cast<int>(c);
+  EXPECT_NE(text.find("\xE2\x95\x91"), std::string::npos);  // U+2551, code 186
+}
+
+TEST_F(CommandLineTest, TheTextsAreFoundWhereverTheyAreNamedOrSaidWhereTheyWereLookedFor) {
+  // A copy of the program in a tree of its own: nothing beside it, nothing installed.
+  const fs::path tree = scratch_ / "tree";
+  fs::create_directories(tree / "libexec" / "insects");
+  const fs::path program = tree / "libexec" / "insects" / "insects";
+  fs::copy_file(INSECTS_BINARY, program);
+  const std::string p = shellQuote(program.string());
+  const fs::path empty = scratch_ / "empty";
+
+  Outcome r = run(p + " --topic 26", empty);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  for (const fs::path& looked : {empty, tree / "libexec" / "data", tree / "share" / "insects"})
+    EXPECT_NE(r.err.find("\n  " + looked.string() + "\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--data DIR"), std::string::npos);
+  EXPECT_NE(r.err.find("INSECTS_DATA"), std::string::npos);
+  // So does the full-screen program, before it takes the terminal.
+  r = run(p, empty);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(tree.string() + "/share/insects"), std::string::npos) << r.err;
+
+  // Named by --data or INSECTS_DATA, and only there.
+  const std::string title = titleOf("orders/o26");
+  r = run(p + " --data " + shellQuote(kSourceData.string()) + " --topic 26", empty);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), title);
+  r = run("INSECTS_DATA=" + shellQuote(kSourceData.string()) + " " + p + " --topic 26", empty);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), title);
+  r = run("INSECTS_DATA=" + shellQuote(kSourceData.string()) + " " + p + " --data . --topic 26",
+          empty);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("not in\n  " + empty.string() + "\nName"), std::string::npos) << r.err;
+
+  // The working directory, then the installed folder.
+  r = run(p + " --topic 26", kSourceData);
+  EXPECT_EQ(r.status, 0) << r.err;
+  fs::create_directories(tree / "share");
+  fs::create_directory_symlink(kSourceData, tree / "share" / "insects");
+  r = run(p + " --topic 26", empty);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), title);
+}
+
+TEST_F(CommandLineTest, TheScreensStartFromAnotherFolderAndATextMissingBesideTheOthersIsTrapped) {
+  if (!testing_support::haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  // Every text but group 5's.
+  const fs::path texts = scratch_ / "texts";
+  fs::copy(kSourceData, texts, fs::copy_options::recursive);
+  fs::remove(texts / "orders" / "o5");
+  TmuxSession t(shellQuote(INSECTS_BINARY) + " --data " + shellQuote(texts.string()),
+                (scratch_ / "empty").string());
+  ASSERT_TRUE(t.waitForRow(6, "M O R V A N T E L I C"));
+  t.keys("Enter");
+  ASSERT_TRUE(t.waitForRow(1, "MORVANTELIC INSECTS"));
+  t.line("1");
+  ASSERT_TRUE(t.waitForRow(1, "THE MAJOR GROUPS OF INSECTS ETC."));
+  t.line("26");
+  ASSERT_TRUE(t.waitForRow(1, titleOf("orders/o26").substr(0, 20))) << t.row(1);
+  t.line("5");
+  ASSERT_TRUE(t.waitFor([&] {
+    for (const std::string& row : t.screen())
+      if (row.find("INSERT proper disk, and then Press ENTER to resume:") != std::string::npos)
+        return true;
+    return false;
+  }));
+  t.keys("C-\\\\");  // Ctrl-backslash, the Ctrl-Break of the terminal
+  EXPECT_EQ(t.exitStatus(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The texts read for the command line, on files in memory: a topic's lines, the index lines'
+// names and topics, the word rule, and the search through every letter's list.
+#include "reference/text_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include "console/error_code.h"
+#include "tests/memory_files.h"
+
+namespace {
+
+using reference::IndexEntry;
+using testing_support::MemoryFiles;
+
+std::vector<std::string> topicLines(MemoryFiles& files, int topic, int& code) {
+  std::vector<std::string> lines;
+  code = reference::readTopic(files, topic, [&](const std::string& l) { lines.push_back(l); });
+  return lines;
+}
+
+TEST(TextLookupTest, ATopicIsItsTitleAndItsBodyWithoutTheSecondLine) {
+  MemoryFiles files;
+  files.files["orders\\o5"] = "TITLE FIVE\r\nrevision line\r\n\r\nbody one\r\nbody\ntwo\r\nlast";
+  files.files["fa\\fa29"] = "ONLY A TITLE\r\n";
+  files.files["fa\\fa30"] = "TITLE\r\nsecond\r\n";
+  int code = -1;
+  EXPECT_EQ(topicLines(files, 5, code),
+            (std::vector<std::string>{"TITLE FIVE", "", "body one", "body\ntwo", "last"}));
+  EXPECT_EQ(code, console::kNoError);
+  EXPECT_EQ(files.opened.back(), "orders\\o5");
+  EXPECT_EQ(topicLines(files, 30, code), std::vector<std::string>{"TITLE"});
+  EXPECT_EQ(code, console::kNoError);
+  // As on the screen: a file of one line fails at its second header line, before printing.
+  EXPECT_TRUE(topicLines(files, 29, code).empty());
+  EXPECT_EQ(code, console::kInputPastEnd);
+  EXPECT_TRUE(topicLines(files, 38, code).empty());
+  EXPECT_EQ(code, console::kFileNotFound);
+  EXPECT_EQ(files.opened.back(), "fa\\fa38");
+  EXPECT_EQ(files.mostOpen, 1);
+
+  std::string title;
+  EXPECT_EQ(reference::readTitle(files, 5, title), console::kNoError);
+  EXPECT_EQ(title, "TITLE FIVE");
+  files.files["orders\\o6"] = "";
+  EXPECT_EQ(reference::readTitle(files, 6, title), console::kInputPastEnd);
+}
+
+TEST(TextLookupTest, IndexLinesSplitIntoNameAndTopics) {
+  const struct {
+    std::string line;
+    std::string name;
+    std::vector<int> topics;
+  } cases[] = {
+      {"Abdomen ....................... 1, 6", "Abdomen", {1, 6}},
+      {"Ant, velvet (a wingless wasp) ..... 28, 38  ", "Ant, velvet (a wingless wasp)", {28, 38}},
+      {"Tick.........2", "Tick", {2}},
+      {"Bee 2", "Bee 2", {}},  // no leader: the number belongs to the name
+      {"Heading without numbers", "Heading without numbers", {}},
+      {"Name ....", "Name ....", {}},
+      {"........ 12", "", {12}},
+      {"   ", "", {}},
+  };
+  for (const auto& c : cases) {
+    const IndexEntry entry = reference::parseIndexLine(c.line);
+    EXPECT_EQ(entry.name, c.name) << c.line;
+    EXPECT_EQ(entry.topics, c.topics) << c.line;
+  }
+}
+
+TEST(TextLookupTest, EveryWordMustBeginAWordOfTheName) {
+  const struct {
+    std::string text, words;
+    bool found;
+  } cases[] = {
+      {"Ant, velvet (a wingless wasp)", "velvet ant", true},  // the inverted form
+      {"Cow killer (velvet ant)", "VELVET Ant", true},
+      {"Spider, violin", "violin spider", true},
+      {"Mosquitoes", "mosquito", true},
+      {"Plant bug", "ant", false},  // inside a word, not at its start
+      {"Spider, violin", "violin spider recluse", false},
+      {"Spider, violin", "", false},
+      {"Spider, violin", " ,.- ", false},
+      {"Fly, \x82t\x82", "\x82t\x82", true},  // code page 437 letters are word characters
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(reference::containsWords(c.text, c.words), c.found) << c.text << " / " << c.words;
+}
+
+TEST(TextLookupTest, TheSearchGoesThroughEveryLetterInOrderAndPassesOverAFailedList) {
+  MemoryFiles files;
+  for (char letter : reference::kIndexLetters) files.files[reference::indexPath(letter)] = "";
+  files.files["azarthro\\aarthros"] = "Ant ....... 28, 37\r\nAnt, velvet ....... 28, 38\r\n";
+  files.files["azarthro\\carthros"] = "Cow killer (velvet ant) .... 28, 38\r\n";
+  files.files["azarthro\\tarthros"] = "Tick ...... 2\r\n";
+  files.openFaults["azarthro\\barthros"] = {console::kDiskNotReady, -1};
+
+  std::vector<IndexEntry> found;
+  std::string failedPath;
+  EXPECT_EQ(reference::findInIndex(files, "Velvet ant", found, failedPath), console::kDiskNotReady);
+  EXPECT_EQ(failedPath, "azarthro\\barthros");
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].name, "Ant, velvet");
+  EXPECT_EQ(found[1].name, "Cow killer (velvet ant)");
+  EXPECT_EQ(found[1].topics, (std::vector<int>{28, 38}));
+  // Every letter with a list was read, and none of the five without one.
+  EXPECT_EQ(files.opened.size(), reference::kIndexLetters.size());
+  for (const char* none : {"q", "u", "v", "x", "z"})
+    EXPECT_EQ(std::count(files.opened.begin(), files.opened.end(),
+                         std::string("azarthro\\") + none + "arthros"),
+              0);
+
+  files.openFaults.clear();
+  found.clear();
+  failedPath.clear();
+  EXPECT_EQ(reference::findInIndex(files, "scorpion", found, failedPath), console::kNoError);
+  EXPECT_TRUE(found.empty());
+  EXPECT_EQ(failedPath, "");
+}
+
+}  // namespace
