@@ -179,6 +179,7 @@ struct Topics {
   std::vector<DataFile> files;  // index 0 is topic 1
   std::vector<std::string> words;
   std::vector<std::string> readings;  // the words, then the words without the asides
+  std::vector<std::string> titles;    // the words of the first line
   const DataFile& file(int n) const { return files[n - 1]; }
 };
 
@@ -189,6 +190,8 @@ const Topics& bundledTopics() {
       t.files.push_back(readBundled(topicPath(n)));
       t.words.push_back(text_matching::wordsOf(shownText(t.files.back())));
       t.readings.push_back(text_matching::readingOf(shownText(t.files.back())));
+      t.titles.push_back(text_matching::wordsOf(
+          t.files.back().lines.empty() ? std::string() : t.files.back().lines[0]));
     }
     return t;
   }();
@@ -279,14 +282,29 @@ TEST(BundledDataTest, NameMatchingReadsTheTextAsAReaderWould) {
   }
 }
 
+// Whether a topic names a kind of animal as the group it treats: in its title, in any form ("WASPS
+// & BEES"), or in its body in the plural ("ticks", "lice"). A kind word in the singular is most
+// often part of another name ("fly maggots", "tick bites") or a verb ("cannot fly"), so it does
+// not count. `titleWords` and `words` come from wordsOf and readingOf.
+bool namesKind(const std::string& titleWords, const std::string& words, const std::string& kind) {
+  if (text_matching::names(titleWords, kind)) return true;
+  for (const std::string& form : text_matching::numberForms(kind)) {
+    if (form != kind && words.find(" " + form + " ") != std::string::npos) return true;
+  }
+  return false;
+}
+
 // Every name in an index list is named, in one of its forms, by at least one of the texts that
 // its topic numbers open: a reader who looks a name up finds it where the index sends him. And no
 // number sends him to a text that says nothing of the thing: each text it opens names it or at
-// least its kind, the last word of its name or of a note saying what it is ("Bee, carpenter" may
-// open the first aid for bees, "Redback (a widow spider)" the one for widow spiders). `readings`
-// holds each topic's text as readingOf gives it, topic 1 first.
+// least its kind, the last word of its name or of a note saying what it is, as the group the text
+// treats (namesKind: "Bee, carpenter" may open the first aid for wasps and bees, "Redback (a widow
+// spider)" the one for widow spiders, but "Spanish fly" no text on beetles that says "cannot
+// fly"). `readings` holds each topic's text as readingOf gives it, topic 1 first, and `titles`
+// each topic's title as wordsOf gives it.
 std::vector<std::string> entriesNotNamed(const DataFile& index,
-                                         const std::vector<std::string>& readings) {
+                                         const std::vector<std::string>& readings,
+                                         const std::vector<std::string>& titles) {
   std::vector<std::string> problems;
   for (std::size_t i = 0; i < index.lines.size(); ++i) {
     std::string name;
@@ -303,7 +321,7 @@ std::vector<std::string> entriesNotNamed(const DataFile& index,
       if (text_matching::names(words, name)) {
         found = true;
       } else if (std::none_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
-                   return text_matching::names(words, kind);
+                   return namesKind(titles[n - 1], words, kind);
                  })) {
         std::string what = kinds.empty() ? "does not name it" : "names neither it";
         for (const std::string& kind : kinds) what += " nor " + kind;
@@ -318,13 +336,22 @@ std::vector<std::string> entriesNotNamed(const DataFile& index,
 }
 
 // The faults the rule is there for, on a small index: a name sent to a text that never names it,
-// and a name found in one of its texts but also sent to another that says nothing of it.
+// and a name found in one of its texts but also sent to another that says nothing of it, or
+// names its kind only as part of another name or as a verb.
 TEST(BundledDataTest, IndexEntriesSentWhereTheyAreNotNamedAreFound) {
-  std::vector<std::string> readings(38);
-  readings[0] = text_matching::readingOf("Proturans and diplurans live in soil.");
-  readings[5] = text_matching::readingOf("Insects have six legs.");
-  readings[27] = text_matching::readingOf("Carpenter bees nest alone. Gall wasps cause galls.");
-  readings[37] = text_matching::readingOf("FIRST AID: WASPS & BEES");
+  std::vector<std::string> readings(38), titles(38);
+  auto topic = [&](int n, const std::string& title, const std::string& body) {
+    titles[n - 1] = text_matching::wordsOf(title);
+    readings[n - 1] = text_matching::readingOf(title + " " + body);
+  };
+  topic(1, "ARTHROPODS", "Proturans and diplurans live in soil.");
+  topic(6, "INSECTS", "Insects have six legs.");
+  topic(25, "BEETLES", "Blister beetles burn. Many cannot fly. Fly maggots (see 26) are legless.");
+  topic(28, "WASPS, ANTS, BEES", "Carpenter bees nest alone. Gall wasps cause galls.");
+  topic(29, "GENERAL ADVICE", "A tick bite seldom hurts, but ticks carry disease.");
+  topic(34, "GENERAL ADVICE", "Keep a tick in a jar. A bee sting swells.");
+  topic(35, "BLISTER BEETLES", "The Spanish fly of Europe burns the skin.");
+  topic(38, "FIRST AID: WASPS & BEES", "Wash the sting.");
   const DataFile index{"azarthro\\test",
                        {"Bee, carpenter ........................................... 28, 38",
                         "Dipluran ................................................. 1",
@@ -332,7 +359,10 @@ TEST(BundledDataTest, IndexEntriesSentWhereTheyAreNotNamedAreFound) {
                         "Proturan ................................................. 6",
                         "Strepsiptera ............................................. 6",
                         "Bee, mason ............................................... 28, 38",
-                        "Wasp, gall ............................................... 1, 28"},
+                        "Wasp, gall ............................................... 1, 28",
+                        "Spanish fly .............................................. 25, 35",
+                        "Tick, dog ................................................ 29, 34",
+                        "Bee, sweat ............................................... 34, 38"},
                        true};
   const std::vector<std::string> expected = {
       "azarthro\\test:3: \"Gall\" leads to topic 6, which does not name it",
@@ -342,8 +372,13 @@ TEST(BundledDataTest, IndexEntriesSentWhereTheyAreNotNamedAreFound) {
       "azarthro\\test:5: \"Strepsiptera\" is not named in topic 6",
       "azarthro\\test:6: \"Bee, mason\" is not named in topic 28 38",
       "azarthro\\test:7: \"Wasp, gall\" leads to topic 1, which names neither it nor wasp",
+      "azarthro\\test:8: \"Spanish fly\" leads to topic 25, which names neither it nor fly",
+      "azarthro\\test:9: \"Tick, dog\" leads to topic 34, which names neither it nor tick",
+      "azarthro\\test:9: \"Tick, dog\" is not named in topic 29 34",
+      "azarthro\\test:10: \"Bee, sweat\" leads to topic 34, which names neither it nor bee",
+      "azarthro\\test:10: \"Bee, sweat\" is not named in topic 34 38",
   };
-  EXPECT_EQ(entriesNotNamed(index, readings), expected);
+  EXPECT_EQ(entriesNotNamed(index, readings, titles), expected);
 }
 
 // The rule above over the bundled index and texts.
@@ -351,7 +386,8 @@ TEST(BundledDataTest, EveryIndexNameIsNamedWhereItsNumbersLead) {
   const Topics& topics = bundledTopics();
   for (const char* letter = kIndexLetters; *letter; ++letter) {
     const DataFile f = readBundled(std::string("azarthro\\") + *letter + "arthros");
-    for (const std::string& p : entriesNotNamed(f, topics.readings)) ADD_FAILURE() << p;
+    for (const std::string& p : entriesNotNamed(f, topics.readings, topics.titles))
+      ADD_FAILURE() << p;
   }
 }
 
