@@ -78,7 +78,7 @@ TEST_F(SoundTerminalTest, TheSoundLibraryIsLoadedForTheSongsAndNotAtRest) {
   EXPECT_EQ(threadCount(pid), 1);
   toTheSongs(t);
   ASSERT_TRUE(t.waitForRow(1, "FIGHTING SONG OF A MALE FIELD CRICKET"));
-#ifdef INSECTS_HAVE_SDL2
+#ifdef INSECTS_HAVE_ALSA
   if (!runCommand("ldconfig -p | grep -F libSDL2-2.0.so.0").empty()) {
     EXPECT_TRUE(mapsSoundLibrary(pid));
   }

@@ -43,12 +43,12 @@ bool eventually(const console::SoundDevice& device, Condition condition) {
   return true;
 }
 
-#ifdef INSECTS_HAVE_SDL2
+#ifdef INSECTS_HAVE_ALSA
 TEST(SoundOnDemand, TheStreamOpensAtTheFirstToneAndClosesOnceTheMusicHasStopped) {
 #else
 TEST(SoundOnDemand, DISABLED_TheStreamOpensAtTheFirstToneAndClosesOnceTheMusicHasStopped) {
 #endif
-  testing_support::DiskAudio disk;
+  testing_support::AlsaFileAudio card;
   BlockingHost host;
   console::Console console(host);
   RaisingHandler failures;
@@ -67,7 +67,7 @@ TEST(SoundOnDemand, DISABLED_TheStreamOpensAtTheFirstToneAndClosesOnceTheMusicHa
 
   playToTheEnd(console, player, "t255 l16 cdec");
   info = platform::describe(*device);
-  ASSERT_TRUE(info.audible) << "SDL's disk audio driver did not open";
+  ASSERT_TRUE(info.audible) << "ALSA's file output did not open";
   EXPECT_EQ(info.streamsOpened, 1);
 
   // Once the music has stopped for the linger time the stream closes, and of all that ran for
