@@ -71,8 +71,7 @@ class AlsaFileAudio {
  public:
   enum class Output { File, Fifo };
   explicit AlsaFileAudio(Output output = Output::File) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "insects_alsa_XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "insects_alsa_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
     dir_ = pattern;
     if (output == Output::Fifo && ::mkfifo(file().c_str(), 0600) != 0) {

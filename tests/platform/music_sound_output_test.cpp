@@ -17,8 +17,8 @@
 
 namespace {
 
-using testing_support::BlockingHost;
 using testing_support::AlsaFileAudio;
+using testing_support::BlockingHost;
 using testing_support::playToTheEnd;
 using testing_support::RaisingHandler;
 

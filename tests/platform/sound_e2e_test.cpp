@@ -121,8 +121,7 @@ class SoundTerminalTest : public testing::Test {
 };
 
 TEST_F(SoundTerminalTest, TheSoundLibraryIsLoadedForTheSongsAndNotAtRest) {
-  EXPECT_EQ(runCommand("readelf -d " + shellQuote(kBinary) + " | grep -c 'NEEDED.*asound'"),
-            "0\n");
+  EXPECT_EQ(runCommand("readelf -d " + shellQuote(kBinary) + " | grep -c 'NEEDED.*asound'"), "0\n");
   // ALSA's file output into a FIFO, read at a sound card's pace, stands in for a sound card (ALSA
   // reads the variable itself).
   ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0);
