@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -61,6 +62,10 @@ constexpr unsigned kWantedRate = 48000;
 constexpr unsigned kWantedLatencyMicroseconds = 40000;
 // How long the stream's thread sleeps at most between looks at whether it is to end.
 constexpr int kWaitMilliseconds = 50;
+// How far the rendering may run ahead of the steady clock beyond the card's buffer. A sound card
+// takes its samples in real time, and this never holds it up; an output that takes them as fast
+// as they come (a file, a null device) is kept to real time too, instead of spinning.
+constexpr std::uint64_t kMostAheadSamples = kWantedRate / 4;
 
 class AlsaCardStream final : public SoundStream {
  public:
@@ -124,6 +129,8 @@ class AlsaCardStream final : public SoundStream {
   // holds up the program.
   void run() {
     blockSignals();
+    const auto began = std::chrono::steady_clock::now();
+    const std::uint64_t mostAhead = samples_.size() + kMostAheadSamples;
     while (!quit_.load()) {
       const snd_pcm_sframes_t room = alsa_.availUpdate(pcm_);
       if (room < 0) {
@@ -138,6 +145,15 @@ class AlsaCardStream final : public SoundStream {
       const snd_pcm_uframes_t count =
           std::min<snd_pcm_uframes_t>(static_cast<snd_pcm_uframes_t>(room), samples_.size()) /
           period_ * period_;
+      const std::uint64_t due =
+          static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                         std::chrono::steady_clock::now() - began)
+                                         .count()) *
+          kWantedRate / 1000000;
+      if (rendered_.load() + count > due + mostAhead) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
       {
         std::lock_guard lock(tonesMutex_);
         tones_->render(samples_.data(), count);

@@ -63,10 +63,10 @@ inline void playToTheEnd(console::Console& console, console::MusicStringPlayer& 
 }
 
 // ALSA's file output standing in for the sound card: a configuration of its own, in a temporary
-// folder, sends the default output into a file (or a FIFO) in front of a null device that takes
-// the samples as fast as they come. ALSA reads ALSA_CONFIG_PATH when a stream opens, which is at
-// the first tone: the variable stays set for the whole life of this object. The stream keeps the
-// time by its count of samples.
+// folder, sends the default output into a file (or a FIFO) in front of a null device. ALSA reads
+// ALSA_CONFIG_PATH when a stream opens, which is at the first tone: the variable stays set for the
+// whole life of this object. The stream keeps the time by its count of samples, and keeps to real
+// time by itself on an output that takes samples as fast as they come.
 class AlsaFileAudio {
  public:
   enum class Output { File, Fifo };
