@@ -3,7 +3,9 @@
 // standing in for the sound card, its samples captured in a file.
 #pragma once
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -66,10 +68,11 @@ inline void playToTheEnd(console::Console& console, console::MusicStringPlayer& 
 // folder, sends the default output into a file (or a FIFO) in front of a null device. ALSA reads
 // ALSA_CONFIG_PATH when a stream opens, which is at the first tone: the variable stays set for the
 // whole life of this object. The stream keeps the time by its count of samples, and keeps to real
-// time by itself on an output that takes samples as fast as they come.
+// time by itself on an output that takes samples as fast as they come. Or the output is ALSA's
+// PulseAudio plugin on a server that takes the connection and never answers.
 class AlsaFileAudio {
  public:
-  enum class Output { File, Fifo };
+  enum class Output { File, Fifo, SilentServer };
   explicit AlsaFileAudio(Output output = Output::File) {
     std::string pattern = (std::filesystem::temp_directory_path() / "insects_alsa_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
@@ -77,11 +80,18 @@ class AlsaFileAudio {
     if (output == Output::Fifo && ::mkfifo(file().c_str(), 0600) != 0) {
       throw std::runtime_error("no FIFO");
     }
-    std::ofstream(config()) << "pcm.!default { type file; slave.pcm { type null }; file \""
-                            << file().string() << "\"; format \"raw\" }\n";
+    if (output == Output::SilentServer) {
+      listenSilently();
+      std::ofstream(config()) << "pcm.!default { type pulse; server \"unix:" << file().string()
+                              << "\" }\n";
+    } else {
+      std::ofstream(config()) << "pcm.!default { type file; slave.pcm { type null }; file \""
+                              << file().string() << "\"; format \"raw\" }\n";
+    }
     ::setenv("ALSA_CONFIG_PATH", config().c_str(), 1);
   }
   ~AlsaFileAudio() {
+    if (server_ >= 0) ::close(server_);
     ::unsetenv("ALSA_CONFIG_PATH");
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
@@ -89,7 +99,18 @@ class AlsaFileAudio {
   AlsaFileAudio(const AlsaFileAudio&) = delete;
   AlsaFileAudio& operator=(const AlsaFileAudio&) = delete;
 
-  // Where the samples go, and the configuration that sends them there.
+  // Whether ALSA's PulseAudio plugin is installed.
+  static bool havePulsePlugin() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib", ignored)) {
+      if (std::filesystem::exists(entry.path() / "alsa-lib/libasound_module_pcm_pulse.so")) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Where the samples go (or the server listens), and the configuration that sends them there.
   std::filesystem::path file() const { return dir_ / "samples.raw"; }
   std::filesystem::path config() const { return dir_ / "asoundrc"; }
 
@@ -103,7 +124,23 @@ class AlsaFileAudio {
   }
 
  private:
+  // A socket that takes connections into its backlog and never accepts or answers them.
+  void listenSilently() {
+    server_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = file().string();
+    if (server_ < 0 || path.size() >= sizeof address.sun_path)
+      throw std::runtime_error("no socket");
+    path.copy(address.sun_path, path.size());
+    if (::bind(server_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(server_, 8) != 0) {
+      throw std::runtime_error("no socket");
+    }
+  }
+
   std::filesystem::path dir_;
+  int server_ = -1;
 };
 
 }  // namespace testing_support

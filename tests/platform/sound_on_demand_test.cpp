@@ -289,6 +289,31 @@ HANGING_CARD_TEST(AStreamThatStopsTakingSamplesHandsTheClockToTheSilentTimer) {
       testing::ExitedWithCode(0), "");
 }
 
+HANGING_CARD_TEST(ASoundServerThatNeverAnswersGivesWayWithinTheLimit) {
+  using testing_support::AlsaFileAudio;
+  if (!AlsaFileAudio::havePulsePlugin())
+    GTEST_SKIP() << "ALSA's PulseAudio plugin is not installed";
+  EXPECT_EXIT(
+      {
+        Findings f;
+        const std::uint64_t ticks = simulatedTicks(kFourNotes);
+        const double seconds = static_cast<double>(ticks) * 2048 / 1193180;
+        Played played;
+        {
+          AlsaFileAudio server(AlsaFileAudio::Output::SilentServer);
+          played = playOnce(kFourNotes);
+        }
+        f.expect(played.info.silent && played.info.gaveUp && !played.info.audible,
+                 "not silent after giving up", played.info.silent);
+        f.expect(played.end.ticks == ticks, "ticks", played.end.ticks);
+        f.expect(played.took >= seconds - 0.01 && played.took < seconds + 0.3 + 0.5, "seconds",
+                 played.took);
+        f.expect(played.ending < 0.3, "seconds to end the device", played.ending);
+        f.end();
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 #ifndef __SANITIZE_ADDRESS__  // the sanitizers' shadow memory needs far more address space
 HANGING_CARD_TEST(WithoutRoomForTheCardsThreadsTheMusicKeepsItsTimeInSilence) {
   // The child keeps no stacks of ended threads for new ones.
