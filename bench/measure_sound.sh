@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures what the sound costs the program at rest, in a real terminal (tmux, 80 x 25), with a
-# sound device that SDL's dummy driver stands in for (SDL reads SDL_AUDIODRIVER itself):
+# sound device that ALSA's file output into /dev/null stands in for (ALSA reads ALSA_CONFIG_PATH
+# itself; the stream keeps such an output to real time):
 #   - resident memory (now and peak) and shared libraries mapped at the main menu,
 #   - wake-ups (context switches of all the program's threads) over idle seconds at the menu,
 #   - the same after the cricket-song presentation, at the prompt of the text that follows it;
@@ -13,7 +14,9 @@ binary=$(readlink -f "${1:-build/insects}")
 idle=${2:-10}
 runs=${3:-30}
 socket=insects-sound-$$
-trap 'tmux -L $socket kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"' EXIT
+asoundrc=$(mktemp "${TMPDIR:-/tmp}/insects-asoundrc.XXXXXX")
+echo 'pcm.!default { type file; slave.pcm { type null }; file "/dev/null"; format "raw" }' >"$asoundrc"
+trap 'tmux -L $socket kill-server 2>/dev/null || true; rm -f "$asoundrc" "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"' EXIT
 
 wait_for() {  # text on the screen, within $2 seconds (default 10)
   local tries=$(( ${2:-10} * 20 ))
@@ -43,7 +46,7 @@ report() {  # where
 }
 
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s m \
-  "cd data && SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 exec $binary"
+  "cd data && ALSA_CONFIG_PATH=$asoundrc LC_ALL=C.UTF-8 exec $binary"
 pid=$(tmux -L "$socket" display-message -p -t m '#{pane_pid}')
 wait_for "Press ENTER to continue"
 tmux -L "$socket" send-keys -t m Enter

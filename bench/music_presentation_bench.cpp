@@ -3,10 +3,10 @@
 //   drift_ms     the presentation's end against 11847 ticks from its first entry: on the wall
 //                clock for the silent timer, in the captured samples for the sound card
 //   latency_ms   from queueing the first string to the clock starting its first entry: for the
-//                sound card this includes loading SDL and opening its stream, and up to one
+//                sound card this includes loading ALSA and opening its stream, and up to one
 //                stream buffer, buffer_ms, more passes before it is heard
-// The sound card is SDL's disk audio driver, paced by SDL at about real time, so that it can run
-// without a sound server.
+// The sound card is ALSA's file output in front of a null device, which the stream keeps to real
+// time by itself, so that it can run without a sound card or server.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -138,19 +138,22 @@ void BM_PresentationSoundCard(benchmark::State& state) {
   const std::filesystem::path capture =
       std::filesystem::temp_directory_path() /
       ("insects_bench_audio_" + std::to_string(::getpid()) + ".raw");
+  const std::filesystem::path config = std::filesystem::temp_directory_path() /
+                                       ("insects_bench_asoundrc_" + std::to_string(::getpid()));
+  std::ofstream(config) << "pcm.!default { type file; slave.pcm { type null }; file \""
+                        << capture.string() << "\"; format \"raw\" }\n";
   for (auto _ : state) {
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+    ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
     StampingHost host;
-    // SDL reads the driver when the stream opens, at the first tone: set for the whole run.
+    // ALSA reads its configuration when the stream opens, at the first tone: set for the run.
     std::unique_ptr<console::SoundDevice> device = platform::openSoundDevice();
     const Figures f = presentOnce(host, *device);
     const platform::SoundOutputInfo info = platform::describe(*device);
     device.reset();
-    ::unsetenv("SDL_AUDIODRIVER");
-    ::unsetenv("SDL_DISKAUDIOFILE");
+    ::unsetenv("ALSA_CONFIG_PATH");
     if (!info.audible) {
-      state.SkipWithError("SDL's disk audio driver did not open");
+      std::filesystem::remove(config);
+      state.SkipWithError("ALSA's file output did not open");
       return;
     }
 
@@ -171,11 +174,12 @@ void BM_PresentationSoundCard(benchmark::State& state) {
     state.counters["cpu_percent"] = f.cpuPercent;
     // The last tone fades out over the tick after its end.
     state.counters["drift_ms"] = 1000.0 * (span - (kFirstToLastToneTicks + 1) * kTickSeconds);
-    state.counters["wall_drift_ms"] = f.wallDriftMs;  // paced by SDL's disk driver, not by us
+    state.counters["wall_drift_ms"] = f.wallDriftMs;  // paced by the stream itself
     state.counters["latency_ms"] = f.latencyMs;
     state.counters["buffer_ms"] = 1000.0 * info.bufferSamples / info.sampleRate;
   }
   std::filesystem::remove(capture);
+  std::filesystem::remove(config);
 }
 BENCHMARK(BM_PresentationSoundCard)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -9,6 +9,7 @@ the rest in tmux (80 x 25), whose pane gives what a person sees and whose pipe g
 the program writes. Each figure is the min and median of several runs.
 """
 import argparse
+import atexit
 import os
 import pty
 import random
@@ -28,6 +29,12 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ENV = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
 ENV.pop("TMUX", None)
+# A sound output without a sound card: ALSA's file output into /dev/null, which the program's
+# stream keeps to real time (ALSA reads ALSA_CONFIG_PATH itself).
+with tempfile.NamedTemporaryFile("w", prefix="insects-peers-asoundrc-", delete=False) as _rc:
+    _rc.write('pcm.!default { type file; slave.pcm { type null }; file "/dev/null"; format "raw" }\n')
+ASOUNDRC = _rc.name
+atexit.register(os.unlink, ASOUNDRC)
 
 
 # ---- the texts ------------------------------------------------------------------------------
@@ -313,7 +320,7 @@ def main():
         # The start-up hold: wake-ups a second between the first screen and the title.
         hold, hold_main = [], []
         for _ in range(args.runs):
-            t = Tmux(insects, data, "SDL_AUDIODRIVER=dummy")
+            t = Tmux(insects, data, "ALSA_CONFIG_PATH=" + ASOUNDRC)
             t.wait_for("Z U Z U D E D")
             w0, m0, t0 = switches(t.pid), switches(t.pid, True), time.monotonic()
             t.wait_for("Press ENTER", limit=8)
@@ -336,7 +343,7 @@ def main():
 
         # At rest: peak RSS, libraries mapped and wake-ups over idle seconds.
         def insects_menu():
-            t = Tmux(insects, data, "SDL_AUDIODRIVER=dummy")
+            t = Tmux(insects, data, "ALSA_CONFIG_PATH=" + ASOUNDRC)
             t.wait_for("Press ENTER", limit=8)
             t.keys("Enter")
             t.wait_for("ENTER choice (number)")
@@ -362,7 +369,7 @@ def main():
             if name == "insects":
                 wake[name] += " (main thread " + summary([r[3] for r in results]) + ")"
         log(f"rest: {rss} {libs} {wake}")
-        # The same at the main menu after the cricket songs have played (SDL's dummy driver).
+        # The same at the main menu after the cricket songs have played (ALSA's file output).
         def insects_after_songs():
             t = insects_menu()
             t.keys("1", "Enter")
@@ -407,7 +414,7 @@ def main():
             log(f"echo {name}: {echoes}")
 
             if name == "insects":
-                t = Tmux(insects, data, "SDL_AUDIODRIVER=dummy")
+                t = Tmux(insects, data, "ALSA_CONFIG_PATH=" + ASOUNDRC)
                 t.wait_for("Press ENTER", limit=8)
                 t.keys("Enter")
                 t.wait_for("ENTER choice (number)")
@@ -465,7 +472,7 @@ def main():
 def page_insects(insects, data, pages):
     """Start-up, the group 5 text paged `pages` times, then the way out; the CPU ms spent up to
     the last page by the whole program and by its main thread."""
-    p = Pty([insects], data, dict(ENV, SDL_AUDIODRIVER="dummy"))
+    p = Pty([insects], data, dict(ENV, ALSA_CONFIG_PATH=ASOUNDRC))
     p.until(b"continue:", limit=8)
     p.answer(b"\r")
     p.answer(b"1\r")

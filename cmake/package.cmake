@@ -54,8 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${INSECTS_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The cricket songs sound through SDL; without it they are silent with the same timing.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libsdl2-2.0-0)
+# The cricket songs sound through ALSA's library (and through it PipeWire or PulseAudio, whose
+# ALSA plugins come with them); without it they are silent with the same timing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libasound2)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

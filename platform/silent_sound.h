@@ -10,12 +10,28 @@
 
 namespace platform {
 
-// Each run of the clock is anchored at its start, and the thread sleeps to the tick of the
-// clock's next event, so it keeps time without drifting and without waking on the ticks between
-// (or at all while the clock is idle).
+// The time keeping of the silent timer, for a thread that lends itself to it. Each run of the
+// clock is anchored at its start, and the thread sleeps to the tick of the clock's next event, so
+// it keeps time without drifting and without waking on the ticks between (or at all while the
+// clock is idle). It is guarded by a mutex of its owner's, held for every call, and wakes on its
+// owner's condition variable, which is notified after every start and stop.
+class SilentTimer {
+ public:
+  void start(console::SoundClock& clock);
+  void stop(const console::SoundClock& clock);
+  // Keeps the time of every clock started, until `quit` is true. `lock` holds the owner's mutex;
+  // it is released while the thread sleeps on `changed`.
+  void run(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, const bool& quit);
+
+ private:
+  console::SoundClock* clock_ = nullptr;
+  bool startPending_ = false;
+};
+
+// The silent timer on a thread of its own.
 class SilentSoundOutput final : public console::SoundDevice {
  public:
-  SilentSoundOutput();
+  SilentSoundOutput();  // throws std::system_error where no thread can be made
   ~SilentSoundOutput() override;
   SilentSoundOutput(const SilentSoundOutput&) = delete;
   SilentSoundOutput& operator=(const SilentSoundOutput&) = delete;
@@ -24,14 +40,15 @@ class SilentSoundOutput final : public console::SoundDevice {
   void stop(console::SoundClock& clock) override;
 
  private:
-  void run();
-
   std::mutex mutex_;
   std::condition_variable changed_;
-  console::SoundClock* clock_ = nullptr;
-  bool startPending_ = false;
+  SilentTimer timer_;
   bool quit_ = false;
   std::thread thread_;
 };
+
+// Keeps the signals off the calling thread: they are the program thread's business. Threads
+// started from it inherit this.
+void blockSignals();
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 // so that every entry lasts exactly its ticks in the sound. Nothing of the sound card is loaded or
 // opened until the first tone, and its stream is closed again once the music has stopped a short
 // while, so that nothing runs at rest. Where no sound card can be had (no sound library, no
-// device), a timer thread keeps the same time in silence.
+// device, or one that does not answer in time), a timer keeps the same time in silence.
 #pragma once
 
 #include <chrono>
@@ -14,10 +14,14 @@
 namespace platform {
 
 struct SoundOptions {
-  // The shared library of the sound card (SDL 2's run-time library).
-  const char* library = "libSDL2-2.0.so.0";
+  // The shared library of the sound card (ALSA's run-time library).
+  const char* library = "libasound.so.2";
   // How long a stream stays open with nothing to play.
   std::chrono::milliseconds linger{1000};
+  // How long the sound card may take to open or close a stream, or a playing stream to take no
+  // samples, before the silent timer takes over for good. Ending the device waits for the card
+  // half as long at most.
+  std::chrono::milliseconds limit{1000};
 };
 
 // The program's sound device. Says nothing on the standard error, whatever it finds.
@@ -31,9 +35,10 @@ struct SoundOutputInfo {
   bool audible = false;     // it has played through a sound card stream
   bool silent = false;      // it keeps the time with the silent timer
   bool streamOpen = false;  // a sound card stream is open now
+  bool gaveUp = false;      // the sound card did not answer in time and was left behind
   int streamsOpened = 0;    // sound card streams opened so far
   int sampleRate = 0;       // of the last stream: samples a second,
-  int bufferSamples = 0;    // and samples it asks for at a time
+  int bufferSamples = 0;    // and samples it renders at a time
 };
 SoundOutputInfo describe(const console::SoundDevice& device);
 

@@ -1,8 +1,11 @@
 // For the tests of the real sound devices: a host whose waits block until the device's thread
-// wakes them (as the terminal's do), a player run to the end of its music, and SDL's disk audio
-// driver standing in for the sound card, its samples captured in a file.
+// wakes them (as the terminal's do), a player run to the end of its music, and ALSA's file output
+// standing in for the sound card, its samples captured in a file.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "console/music_player.h"
@@ -60,31 +64,59 @@ inline void playToTheEnd(console::Console& console, console::MusicStringPlayer& 
   waitUntilStopped(console, player.clock());
 }
 
-// SDL reads its driver from the environment when a stream is opened, which is at the first tone:
-// the variables stay set for the whole life of this object. The driver renders faster than real
-// time; the stream keeps the time by its count of samples.
-class DiskAudio {
+// ALSA's file output standing in for the sound card: a configuration of its own, in a temporary
+// folder, sends the default output into a file (or a FIFO) in front of a null device. ALSA reads
+// ALSA_CONFIG_PATH when a stream opens, which is at the first tone: the variable stays set for the
+// whole life of this object. The stream keeps the time by its count of samples, and keeps to real
+// time by itself on an output that takes samples as fast as they come. Or the output is ALSA's
+// PulseAudio plugin on a server that takes the connection and never answers.
+class AlsaFileAudio {
  public:
-  DiskAudio()
-      : file_(std::filesystem::temp_directory_path() /
-              ("insects_disk_audio_" + std::to_string(::getpid()) + "_" + std::to_string(++count_) +
-               ".raw")) {
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+  enum class Output { File, Fifo, SilentServer };
+  explicit AlsaFileAudio(Output output = Output::File) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "insects_alsa_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    dir_ = pattern;
+    if (output == Output::Fifo && ::mkfifo(file().c_str(), 0600) != 0) {
+      throw std::runtime_error("no FIFO");
+    }
+    if (output == Output::SilentServer) {
+      listenSilently();
+      std::ofstream(config()) << "pcm.!default { type pulse; server \"unix:" << file().string()
+                              << "\" }\n";
+    } else {
+      std::ofstream(config()) << "pcm.!default { type file; slave.pcm { type null }; file \""
+                              << file().string() << "\"; format \"raw\" }\n";
+    }
+    ::setenv("ALSA_CONFIG_PATH", config().c_str(), 1);
   }
-  ~DiskAudio() {
-    ::unsetenv("SDL_AUDIODRIVER");
-    ::unsetenv("SDL_DISKAUDIOFILE");
-    ::unsetenv("SDL_DISKAUDIODELAY");
-    std::filesystem::remove(file_);
+  ~AlsaFileAudio() {
+    if (server_ >= 0) ::close(server_);
+    ::unsetenv("ALSA_CONFIG_PATH");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
   }
-  DiskAudio(const DiskAudio&) = delete;
-  DiskAudio& operator=(const DiskAudio&) = delete;
+  AlsaFileAudio(const AlsaFileAudio&) = delete;
+  AlsaFileAudio& operator=(const AlsaFileAudio&) = delete;
+
+  // Whether ALSA's PulseAudio plugin is installed.
+  static bool havePulsePlugin() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib", ignored)) {
+      if (std::filesystem::exists(entry.path() / "alsa-lib/libasound_module_pcm_pulse.so")) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Where the samples go (or the server listens), and the configuration that sends them there.
+  std::filesystem::path file() const { return dir_ / "samples.raw"; }
+  std::filesystem::path config() const { return dir_ / "asoundrc"; }
 
   // Every sample written so far (read once the stream is closed).
   std::vector<std::int16_t> samples() const {
-    std::ifstream in(file_, std::ios::binary);
+    std::ifstream in(file(), std::ios::binary);
     std::vector<std::int16_t> out;
     std::int16_t sample = 0;
     while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) out.push_back(sample);
@@ -92,8 +124,23 @@ class DiskAudio {
   }
 
  private:
-  static inline int count_ = 0;
-  std::filesystem::path file_;
+  // A socket that takes connections into its backlog and never accepts or answers them.
+  void listenSilently() {
+    server_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = file().string();
+    if (server_ < 0 || path.size() >= sizeof address.sun_path)
+      throw std::runtime_error("no socket");
+    path.copy(address.sun_path, path.size());
+    if (::bind(server_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(server_, 8) != 0) {
+      throw std::runtime_error("no socket");
+    }
+  }
+
+  std::filesystem::path dir_;
+  int server_ = -1;
 };
 
 }  // namespace testing_support

@@ -78,16 +78,16 @@ const struct {
   std::string command;
   std::set<std::string> packages;
 } kCases[] = {
-    {"run", {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libsdl2-dev"}},
+    {"run", {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev"}},
     {"test",
-     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libsdl2-dev", "libgtest-dev", "tmux",
+     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libgtest-dev", "tmux",
       "procps", "dpkg-dev", "file", "lintian", "emscripten", "python3", "chromium",
       "chromium-driver", "python3-selenium"}},
     {"bench",
-     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libsdl2-dev", "libbenchmark-dev",
+     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libbenchmark-dev",
       "tmux", "dialog", "less", "python3"}},
     {"package",
-     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libsdl2-dev", "dpkg-dev", "file",
+     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "dpkg-dev", "file",
       "lintian"}},
     {"web", {"cmake", "make", "emscripten", "python3"}},
 };

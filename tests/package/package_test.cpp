@@ -120,7 +120,7 @@ TEST_F(PackageTest, NameAndControlFields) {
   EXPECT_EQ(deb_.filename().string(), "insects_1.0-1_" + architecture() + ".deb");
   const std::map<std::string, std::string> expected = {
       {"Package", "insects"},   {"Version", "1.0-1"},     {"Architecture", architecture()},
-      {"Section", "education"}, {"Priority", "optional"}, {"Recommends", "libsdl2-2.0-0"},
+      {"Section", "education"}, {"Priority", "optional"}, {"Recommends", "libasound2"},
   };
   for (const auto& [name, value] : expected) EXPECT_EQ(field(name), value) << name;
   EXPECT_NE(field("Maintainer").find('@'), std::string::npos);

@@ -1,5 +1,5 @@
 // The real sound path: the player driven by the platform's devices on their own threads. Through
-// SDL's disk audio driver the samples sent to the sound card are captured and measured: each
+// ALSA's file output the samples sent to the sound card are captured and measured: each
 // tone's frequency and spectrum, every sound and silence against its ticks, and how tones end.
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 
 namespace {
 
+using testing_support::AlsaFileAudio;
 using testing_support::BlockingHost;
-using testing_support::DiskAudio;
 using testing_support::playToTheEnd;
 using testing_support::RaisingHandler;
 
@@ -52,7 +52,7 @@ struct Capture {
 // Plays the texts one after another through the sound card to the end of the last, and closes
 // the stream.
 Capture throughTheSoundCard(const std::vector<std::string>& texts) {
-  DiskAudio disk;
+  AlsaFileAudio card;
   Capture capture;
   {
     BlockingHost host;
@@ -64,7 +64,7 @@ Capture throughTheSoundCard(const std::vector<std::string>& texts) {
     testing_support::waitUntilStopped(console, player.clock());
     capture.info = platform::describe(*device);
   }
-  capture.samples = disk.samples();
+  capture.samples = card.samples();
   return capture;
 }
 
@@ -104,7 +104,7 @@ double crossingHertz(const std::vector<std::int16_t>& samples, const SoundRun& r
   return changes / 2.0 / (static_cast<double>(run.length) / rate);
 }
 
-#ifdef INSECTS_HAVE_SDL2
+#ifdef INSECTS_HAVE_ALSA
 #define SOUND_CARD_TEST(name) TEST(SoundOutput, name)
 #else
 #define SOUND_CARD_TEST(name) TEST(SoundOutput, DISABLED_##name)
@@ -112,7 +112,7 @@ double crossingHertz(const std::vector<std::int16_t>& samples, const SoundRun& r
 
 SOUND_CARD_TEST(TheIntroductionSoundsAtItsPitchForItsTicksThroughTheSoundCard) {
   const Capture capture = throughTheSoundCard({"o4;t112;c4;p4;c4;p4;c4;p4;c4;p4"});
-  ASSERT_TRUE(capture.info.audible) << "SDL's disk audio driver did not open";
+  ASSERT_TRUE(capture.info.audible) << "ALSA's file output did not open";
   const std::vector<SoundRun> runs = soundingRuns(capture.samples);
   ASSERT_EQ(runs.size(), 4u);
   for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -136,7 +136,7 @@ SOUND_CARD_TEST(AHighAndALowToneHoldOnlyTheirHarmonicsAndFadeOut) {
   // Octave 6's C, where a plain square wave would fold its harmonics back, and A of octave 0,
   // where a cut wave would end in a pulse: about 0.9 s each.
   const Capture capture = throughTheSoundCard({"l2 o6 c", "o0 a"});
-  ASSERT_TRUE(capture.info.audible) << "SDL's disk audio driver did not open";
+  ASSERT_TRUE(capture.info.audible) << "ALSA's file output did not open";
   const std::vector<SoundRun> runs = soundingRuns(capture.samples);
   ASSERT_EQ(runs.size(), 2u);
   const double hertz[] = {4186, 110};

@@ -1,12 +1,21 @@
 // The program's sound device over its life: nothing before the first tone, a stream while the
-// music plays, none once it has stopped a while, a new one for the next music; and, where the
-// sound library cannot be loaded, the whole presentation in silence with the same ticks.
+// music plays, none once it has stopped a while, a new one for the next music; where the sound
+// library cannot be loaded, the whole presentation in silence with the same ticks; and where the
+// sound card does not answer, or no thread can be made for it, the silent timer within the limit,
+// the music with all its ticks, and an end that does not wait for the card.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "console/music_player.h"
@@ -43,12 +52,12 @@ bool eventually(const console::SoundDevice& device, Condition condition) {
   return true;
 }
 
-#ifdef INSECTS_HAVE_SDL2
+#ifdef INSECTS_HAVE_ALSA
 TEST(SoundOnDemand, TheStreamOpensAtTheFirstToneAndClosesOnceTheMusicHasStopped) {
 #else
 TEST(SoundOnDemand, DISABLED_TheStreamOpensAtTheFirstToneAndClosesOnceTheMusicHasStopped) {
 #endif
-  testing_support::DiskAudio disk;
+  testing_support::AlsaFileAudio card;
   BlockingHost host;
   console::Console console(host);
   RaisingHandler failures;
@@ -67,7 +76,7 @@ TEST(SoundOnDemand, DISABLED_TheStreamOpensAtTheFirstToneAndClosesOnceTheMusicHa
 
   playToTheEnd(console, player, "t255 l16 cdec");
   info = platform::describe(*device);
-  ASSERT_TRUE(info.audible) << "SDL's disk audio driver did not open";
+  ASSERT_TRUE(info.audible) << "ALSA's file output did not open";
   EXPECT_EQ(info.streamsOpened, 1);
 
   // Once the music has stopped for the linger time the stream closes, and of all that ran for
@@ -149,5 +158,199 @@ TEST(SoundOnDemand, WithoutTheSoundLibraryThePresentationKeepsItsTimeInSilence) 
   EXPECT_GE(silent.took.count(), seconds - 0.01);
   EXPECT_LE(silent.took.count(), seconds + 3);
 }
+
+// The cases below leave a thread stuck in the sound card for good, as the program would: each
+// runs in a child process of its own, which reports what it found wrong on its standard error and
+// ends with status 1 if anything was.
+class Findings {
+ public:
+  template <typename T>
+  void expect(bool holds, const char* what, const T& value) {
+    if (!holds) out_ << what << " (found " << value << ")\n";
+  }
+  [[noreturn]] void end() {
+    const std::string text = out_.str();
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(text.empty() ? 0 : 1);
+  }
+
+ private:
+  std::ostringstream out_;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point began) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+}
+
+// Plays `text` to its end on a device with a 300 ms limit, then ends the device: what the clock
+// ran and how long each took.
+struct Played {
+  console::SoundClockStatus end;
+  platform::SoundOutputInfo info;
+  double took = 0;
+  double ending = 0;
+};
+Played playOnce(const std::string& text, const std::function<void()>& afterOpening = {}) {
+  BlockingHost host;
+  console::Console console(host);
+  RaisingHandler failures;
+  platform::SoundOptions options;
+  options.limit = 300ms;
+  options.linger = 100ms;
+  auto device = platform::openSoundDevice(options);
+  Played played;
+  {
+    console::MusicStringPlayer player(console, failures, *device);
+    if (afterOpening) {
+      playToTheEnd(console, player, "t255 l64 c");
+      afterOpening();
+    }
+    const auto began = std::chrono::steady_clock::now();
+    playToTheEnd(console, player, text);
+    played.took = secondsSince(began);
+    played.end = player.clock().status();
+    played.info = platform::describe(*device);
+  }
+  const auto ending = std::chrono::steady_clock::now();
+  device.reset();
+  played.ending = secondsSince(ending);
+  return played;
+}
+
+class SoundCardThatHangs : public testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+#ifdef INSECTS_HAVE_ALSA
+#define HANGING_CARD_TEST(name) TEST_F(SoundCardThatHangs, name)
+#else
+#define HANGING_CARD_TEST(name) TEST_F(SoundCardThatHangs, DISABLED_##name)
+#endif
+
+// Four notes of about 0.44 s, and the ticks they take on the simulated clock.
+constexpr const char* kFourNotes = "t140 l4 mn cdef";
+std::uint64_t simulatedTicks(const std::string& text) {
+  testing_support::MusicRig rig;
+  rig.player.play(text);
+  rig.sound.drain();
+  return rig.player.clock().status().ticks;
+}
+
+HANGING_CARD_TEST(AnOutputWhoseOpeningNeverReturnsGivesWayWithinTheLimit) {
+  EXPECT_EXIT(
+      {
+        Findings f;
+        const std::uint64_t ticks = simulatedTicks(kFourNotes);
+        const double seconds = static_cast<double>(ticks) * 2048 / 1193180;
+        Played played;
+        {
+          // A FIFO that nobody opens for reading: opening the output waits for ever.
+          testing_support::AlsaFileAudio card(testing_support::AlsaFileAudio::Output::Fifo);
+          played = playOnce(kFourNotes);
+        }
+        f.expect(played.info.silent && played.info.gaveUp && !played.info.audible,
+                 "not silent after giving up", played.info.silent);
+        f.expect(played.end.ticks == ticks, "ticks", played.end.ticks);
+        // The notes' time, after the limit's 0.3 s at most.
+        f.expect(played.took >= seconds - 0.01 && played.took < seconds + 0.3 + 0.5, "seconds",
+                 played.took);
+        f.expect(played.ending < 0.3, "seconds to end the device", played.ending);
+        f.end();
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+HANGING_CARD_TEST(AStreamThatStopsTakingSamplesHandsTheClockToTheSilentTimer) {
+  EXPECT_EXIT(
+      {
+        Findings f;
+        const std::uint64_t ticks = simulatedTicks(kFourNotes);
+        const double seconds = static_cast<double>(ticks) * 2048 / 1193180;
+        Played played;
+        {
+          // A FIFO opened for reading and never read: once the pipe is full (0.68 s of samples)
+          // every write waits for ever.
+          testing_support::AlsaFileAudio card(testing_support::AlsaFileAudio::Output::Fifo);
+          const int reader = ::open(card.file().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+          f.expect(reader >= 0, "FIFO not opened", reader);
+          played = playOnce(kFourNotes);
+        }
+        f.expect(played.info.audible && played.info.silent && played.info.gaveUp,
+                 "not silent after the stream stalled", played.info.silent);
+        f.expect(played.end.ticks == ticks, "ticks", played.end.ticks);
+        // What the pipe took went by at once; the rest in real time after the limit.
+        f.expect(played.took >= seconds - 0.69 && played.took < seconds + 0.3 + 0.5, "seconds",
+                 played.took);
+        f.expect(played.ending < 0.3, "seconds to end the device", played.ending);
+        f.end();
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+HANGING_CARD_TEST(ASoundServerThatNeverAnswersGivesWayWithinTheLimit) {
+  using testing_support::AlsaFileAudio;
+  if (!AlsaFileAudio::havePulsePlugin())
+    GTEST_SKIP() << "ALSA's PulseAudio plugin is not installed";
+  EXPECT_EXIT(
+      {
+        Findings f;
+        const std::uint64_t ticks = simulatedTicks(kFourNotes);
+        const double seconds = static_cast<double>(ticks) * 2048 / 1193180;
+        Played played;
+        {
+          AlsaFileAudio server(AlsaFileAudio::Output::SilentServer);
+          played = playOnce(kFourNotes);
+        }
+        f.expect(played.info.silent && played.info.gaveUp && !played.info.audible,
+                 "not silent after giving up", played.info.silent);
+        f.expect(played.end.ticks == ticks, "ticks", played.end.ticks);
+        f.expect(played.took >= seconds - 0.01 && played.took < seconds + 0.3 + 0.5, "seconds",
+                 played.took);
+        f.expect(played.ending < 0.3, "seconds to end the device", played.ending);
+        f.end();
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+#ifndef __SANITIZE_ADDRESS__  // the sanitizers' shadow memory needs far more address space
+HANGING_CARD_TEST(WithoutRoomForTheCardsThreadsTheMusicKeepsItsTimeInSilence) {
+  // The child keeps no stacks of ended threads for new ones.
+  ::setenv("GLIBC_TUNABLES", "glibc.pthread.stack_cache_size=0", 1);
+  EXPECT_EXIT(
+      {
+        Findings f;
+        const std::uint64_t ticks = simulatedTicks(kFourNotes);
+        const double seconds = static_cast<double>(ticks) * 2048 / 1193180;
+        Played played;
+        {
+          testing_support::AlsaFileAudio card;
+          // Once a first stream has come and gone, the address space is cut to what is in use
+          // and a little more: no new thread's stack fits.
+          played = playOnce(kFourNotes, [] {
+            std::this_thread::sleep_for(300ms);  // past the linger: the stream has closed
+            long pages = 0;
+            if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+              if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+              std::fclose(statm);
+            }
+            const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (4 << 20);
+            const rlimit cut{limit, limit};
+            ::setrlimit(RLIMIT_AS, &cut);
+          });
+        }
+        f.expect(played.info.silent && played.info.streamsOpened == 1, "streams opened",
+                 played.info.streamsOpened);
+        f.expect(played.end.ticks == ticks + simulatedTicks("t255 l64 c"), "ticks",
+                 played.end.ticks);
+        f.expect(played.took >= seconds - 0.01 && played.took < seconds + 0.5, "seconds",
+                 played.took);
+        f.end();
+      },
+      testing::ExitedWithCode(0), "");
+  ::unsetenv("GLIBC_TUNABLES");
+}
+#endif
 
 }  // namespace
