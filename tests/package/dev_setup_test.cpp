@@ -80,8 +80,8 @@ const struct {
 } kCases[] = {
     {"run", {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev"}},
     {"test",
-     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libgtest-dev", "tmux",
-      "procps", "dpkg-dev", "file", "lintian", "emscripten", "python3", "chromium",
+     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libgtest-dev",
+      "tmux", "procps", "dpkg-dev", "file", "lintian", "emscripten", "python3", "chromium",
       "chromium-driver", "python3-selenium"}},
     {"bench",
      {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libbenchmark-dev",

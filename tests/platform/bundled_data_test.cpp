@@ -479,8 +479,9 @@ const std::set<std::string>& britishSpellings() {
   return words;
 }
 
-// The parts of a text that make up the house style: headings set off by a blank line, one bullet
-// form ("- " at the margin), American spelling, and a metric figure beside every imperial one.
+// The parts of a text that make up the house style: one opening, headings set off by a blank line,
+// one bullet form ("- " at the margin), American spelling, and a metric figure beside every
+// imperial one.
 TEST(BundledDataTest, TopicTextsKeepOneStyle) {
   const Topics& topics = bundledTopics();
   const std::regex imperial(
@@ -504,6 +505,9 @@ TEST(BundledDataTest, TopicTextsKeepOneStyle) {
       }
       if (capitals && letters >= 4 && i > 2 && !f.lines[i - 1].empty())
         problems.push_back(at(f, i) + "no blank line before the heading " + line);
+      // Every text opens alike: a heading on its first body line, then a blank line.
+      if (i == 2 && !(capitals && letters >= 4 && f.lines.size() > 3 && f.lines[3].empty()))
+        problems.push_back(at(f, i) + "the text does not open with a heading and a blank line");
       const std::size_t lead = line.find_first_not_of(' ');
       if (lead != std::string::npos && lead > 0 && line.compare(lead, 2, "- ") == 0)
         problems.push_back(at(f, i) + "indented bullet");

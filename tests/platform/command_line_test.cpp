@@ -49,12 +49,20 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-// Line 1 of a bundled text, read here as plain bytes up to its CR LF.
-std::string titleOf(const std::string& relative) {
+// Line `number` of a bundled text (plain ASCII in the lines used here), read as bytes up to its
+// CR LF.
+std::string lineOf(const std::string& relative, int number) {
   std::ifstream in(kSourceData / relative, std::ios::binary);
   std::string line;
-  std::getline(in, line, '\r');
+  for (int i = 0; i < number; ++i) {
+    std::getline(in, line, '\r');
+    in.ignore(1);  // the LF
+  }
   return line;
+}
+
+std::string titleOf(const std::string& relative) {
+  return lineOf(relative, 1);
 }
 
 class CommandLineTest : public testing::Test {
@@ -87,7 +95,11 @@ TEST_F(CommandLineTest, TheOptionsPrintTheTextsAsPlainUtf8WithTheirExitStatus) {
     std::vector<std::string> first;  // the first lines of the output
     std::string error;               // a part of the message on standard error
   } cases[] = {
-      {"--topic 12", 0, {titleOf("orders/o12"), ""}, ""},
+      // The title, then the body without the revision line.
+      {"--topic 12",
+       0,
+       {titleOf("orders/o12"), lineOf("orders/o12", 3), lineOf("orders/o12", 4)},
+       ""},
       {"--topic 38", 0, {titleOf("fa/fa38")}, ""},
       {"--topic=5", 0, {titleOf("orders/o5")}, ""},
       {"--topic 0", 2, {}, "no topic \"0\""},
@@ -99,7 +111,7 @@ TEST_F(CommandLineTest, TheOptionsPrintTheTextsAsPlainUtf8WithTheirExitStatus) {
        0,
        {"Spider, violin", "   2  " + titleOf("orders/o2"), "  31  " + titleOf("fa/fa31")},
        ""},
-      {"--find VELVET ant", 0, {"Ant, velvet (a wingless wasp)"}, ""},
+      {"--find VELVET ant", 0, {"Ant, velvet (a wasp)"}, ""},
       {"--find xylophonist", 1, {}, "no index entry contains these words"},
       {"--find", 2, {}, "--find needs a word"},
       {"--topics", 0, {" 1  " + titleOf("orders/o1"), " 2  " + titleOf("orders/o2")}, ""},
