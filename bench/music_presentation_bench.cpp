@@ -26,7 +26,7 @@
 #include "console/music_player.h"
 #include "platform/sound_output.h"
 #include "reference/cricket_songs.h"
-#include "reference/data_files.h"
+#include "reference/data_file_reader.h"
 #include "shell/app.h"
 #include "tests/fake_host.h"
 

@@ -29,16 +29,16 @@ class ErrorTrap : public console::FailureHandler {
 
   int errorCode() const { return errorCode_; }
   bool handling() const { return handling_; }
-  const std::string& scratchAnswer() const { return scratchAnswer_; }
 
  private:
   [[noreturn]] void endWith(const char* message);
+  // The recovery prompt: the line typed is not examined.
+  void awaitEnter(const char* prompt);
   void retry();
 
   console::Console& console_;
   int errorCode_ = 0;
   bool handling_ = false;
-  std::string scratchAnswer_;
 };
 
 }  // namespace recovery

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "reference/data_files.h"
+#include "reference/data_file_reader.h"
 #include "shell/app.h"
 #include "tests/music_rig.h"
 

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "reference/data_files.h"
+#include "reference/data_file_reader.h"
 
 namespace testing_support {
 

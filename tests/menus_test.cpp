@@ -110,7 +110,7 @@ TEST(GroupsMenuTest, Answers) {
     for (const char* line : c.lines) h.host.line(line);
     EXPECT_EQ(h.run(ScreenId::GroupsMenu, c.next), c.next) << c.lines.back();
     if (c.next == ScreenId::ViewerStart) {
-      EXPECT_EQ(h.app.filePath, c.path);
+      EXPECT_EQ(h.handedFile(), c.path);
     }
   }
 }
@@ -145,7 +145,7 @@ TEST(FirstAidMenuTest, ScreenAndAnswers) {
         .line("12")
         .line(answer);
     EXPECT_EQ(m.run(ScreenId::FirstAidMenu, ScreenId::ViewerStart), ScreenId::ViewerStart);
-    EXPECT_EQ(m.app.filePath, std::string("fa\\fa") + answer);
+    EXPECT_EQ(m.handedFile(), std::string("fa\\fa") + answer);
   }
   ProgramHarness back;
   back.host.line("39");
@@ -207,7 +207,7 @@ TEST(IndexTest, LettersWithoutAListAskForATopicNumber) {
     h.host.line("q").line("").line("39").line("00").line("x").line(c.answer);
     EXPECT_EQ(h.run(ScreenId::IndexMenu, c.next), c.next) << c.answer;
     if (c.next == ScreenId::ViewerStart) {
-      EXPECT_EQ(h.app.filePath, c.path);
+      EXPECT_EQ(h.handedFile(), c.path);
     }
   }
 }

@@ -13,7 +13,7 @@
 #include "platform/sound_output.h"
 #include "reference/cricket_songs.h"
 #include "shell/app.h"
-#include "shell/files.h"
+#include "shell/data_file_system.h"
 #include "tests/music_rig.h"
 #include "tests/sound_capture.h"
 
