@@ -21,6 +21,7 @@ class FastSound : public console::SoundDevice {
  public:
   explicit FastSound(FakeHost& host) : host_(host) {}
   void start(console::SoundClock& clock) override {
+    ++starts;
     clock_ = &clock;
     host_.onIdleWait = [this] {
       if (clock_ == nullptr || !clock_->running()) throw FakeHost::OutOfInput{};
@@ -35,6 +36,9 @@ class FastSound : public console::SoundDevice {
  private:
   FakeHost& host_;
   console::SoundClock* clock_ = nullptr;
+
+ public:
+  int starts = 0;  // how often the sound began
 };
 
 struct ProgramHarness {

@@ -49,12 +49,6 @@ class SoundTerminalTest : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  // Answers the title screen; leaves the program at the main menu.
-  static void toMainMenu(TmuxSession& t) {
-    ASSERT_TRUE(t.waitForRow(23, "Press ENTER to continue:"));
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitForRow(25, "ENTER choice (number):"));
-  }
   // From the main menu to group 12, whose text the cricket songs come before.
   static void toTheSongs(TmuxSession& t) {
     t.line("1");
@@ -71,7 +65,7 @@ TEST_F(SoundTerminalTest, TheSoundLibraryIsLoadedForTheSongsAndNotAtRest) {
   EXPECT_EQ(runCommand("readelf -d " + shellQuote(kBinary) + " | grep -c 'NEEDED.*SDL'"), "0\n");
   // SDL's dummy driver stands in for a sound card (SDL reads the variable itself).
   TmuxSession t("SDL_AUDIODRIVER=dummy " + kBinary + " 2>" + shellQuote(errors_.string()), kData);
-  toMainMenu(t);
+  ASSERT_TRUE(t.toMainMenu());
   const int pid = t.programPid();
   ASSERT_GT(pid, 0);
   EXPECT_FALSE(mapsSoundLibrary(pid));
@@ -101,7 +95,7 @@ TEST_F(SoundTerminalTest, WithTheSoundLibraryHiddenThePresentationPlaysInSilence
   TmuxSession t("LD_LIBRARY_PATH=" + shellQuote(dir_.string()) + " " + kBinary + " 2>" +
                     shellQuote(errors_.string()),
                 kData);
-  toMainMenu(t);
+  ASSERT_TRUE(t.toMainMenu());
   toTheSongs(t);
   ASSERT_TRUE(t.waitForRow(1, "A BRIEF AUDIO PRESENTATION OF THREE SONGS OF CRICKETS..."));
   const auto began = std::chrono::steady_clock::now();
