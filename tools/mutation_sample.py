@@ -206,7 +206,9 @@ def selected(only, sample, path, what):
 
 def main():
     source = Path.cwd()
-    work = Path(sys.argv[1]).resolve() if len(sys.argv) > 1 else None
+    work = Path(sys.argv[1]).resolve() if len(sys.argv) > 1 and sys.argv[1] else None
+    if work == source:
+        sys.exit("the work folder must not be the source folder")
     only = [f for f in (sys.argv[2] if len(sys.argv) > 2 else "").split(",") if f]
     # A signal that ends the run still takes the copy away (unless it was asked to be kept).
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
