@@ -1,5 +1,7 @@
 #include "recovery/error_trap.h"
 
+#include <string>
+
 #include "console/error_code.h"
 
 namespace recovery {

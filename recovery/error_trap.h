@@ -3,8 +3,6 @@
 // end the program with a message.
 #pragma once
 
-#include <string>
-
 #include "console/console.h"
 
 namespace recovery {
