@@ -24,7 +24,8 @@ enum class ScreenId {
   OutcomeScreen,  // the outcome of lead State::lead of couplet State::couplet
   IndexMenu,
   LetterScreen,    // the heading and list of the letter in State::letter
-  TopicChosen,     // the topic in State::topic: the cricket songs first for 12, then its file
+  TopicChosen,     // no screen: the topic in State::topic, the cricket songs first for 12
+                   // and then its file
   ViewerStart,     // the TextFileViewer on State::filePath from a cleared screen, title first
   ViewerOpenStep,  // the TextFileViewer on State::filePath under the frame the index has drawn
   ReturnToSystem,
@@ -33,7 +34,7 @@ enum class ScreenId {
 // A state: the screen to enter next and the values that the screen before hands it. A screen
 // that is handed nothing is named by its ScreenId alone.
 struct State {
-  State(ScreenId screen) : screen(screen) {}  // NOLINT: implicit, for the screens handed nothing
+  State(ScreenId screen) : screen(screen) {}  // implicit: the state of a screen handed nothing
 
   ScreenId screen;
   int topic = 0;         // TopicChosen: 1 to 38
