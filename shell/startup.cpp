@@ -40,8 +40,9 @@ std::string chars(int count, char c) {
   return std::string(static_cast<std::size_t>(count), c);
 }
 
-// The maker's screen: a single-line box on a blank backing, with a light shadow one row down and
-// two columns right, the whole on a screen of the medium shade.
+// The maker's screen: a single-line box on a blank backing one column wider on each side, and
+// under it a light shadow of the backing's size, one row down and two columns right, the whole on
+// a screen of the medium shade.
 constexpr int kMakerTop = 8, kMakerBottom = 14, kMakerLeft = 31, kMakerRight = 49;
 constexpr int kMakerInside = kMakerRight - kMakerLeft - 1;  // columns 32 to 48
 constexpr int kBackingLeft = kMakerLeft - 1, kBackingWidth = kMakerRight - kMakerLeft + 3;
