@@ -102,9 +102,8 @@ MUTATIONS = [
      "ASCII stand-in of 218 lost"),
     (1, "platform/printer.cpp", "    if (n == 1) {\n      result = 0;", "    if (n == 0) {\n      result = 0;",
      "printer write result misread"),
-    (1, "platform/screen_update.cpp",
-     "    for (auto& row : shown_) row.fill(kUnknown);  // every cell is drawn, blanks too\n", "",
-     "a clear without an erase code keeps what was shown"),
+    (1, "platform/screen_update.cpp", "    if (invalid_ || allCleared) eraseAll();",
+     "    if (allCleared) eraseAll();", "full redraw skips unchanged cells"),
     (1, "platform/terminal_input.cpp", "    if (n == 0) {  // the terminal has gone\n      sink.hangUp();",
      "    if (n == 0) {  // the terminal has gone", "end of terminal input not a hang-up"),
     # The second sample, drawn after tests were added for what the first one found.
@@ -154,6 +153,9 @@ MUTATIONS = [
      "  return shell::outcomeOf(c.id, 1);", "the outcome of lead 1 whichever lead was taken"),
     (3, "shell/startup.cpp", "constexpr int kMakerTop = 8, kMakerBottom = 14,",
      "constexpr int kMakerTop = 8, kMakerBottom = 15,", "the maker's box a row taller"),
+    (3, "platform/screen_update.cpp",
+     "    for (auto& row : shown_) row.fill(kUnknown);  // every cell is drawn, blanks too\n", "",
+     "a clear without an erase code keeps what was shown"),
 ]
 
 
