@@ -26,11 +26,13 @@
 #include "console/music_player.h"
 #include "platform/sound_output.h"
 #include "reference/cricket_songs.h"
-#include "reference/data_files.h"
 #include "shell/app.h"
 #include "tests/fake_host.h"
+#include "tests/memory_files.h"
 
 namespace {
+
+using testing_support::NoFiles;
 
 using Clock = std::chrono::steady_clock;
 constexpr double kTickSeconds = 2048.0 / 1193180.0;
@@ -70,11 +72,6 @@ class StampingHost : public testing_support::FakeHost {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool woken_ = false;
-};
-
-class NoFiles : public shell::DataFileSystem {
- public:
-  int open(std::string_view, std::unique_ptr<shell::ByteStream>&) override { return 53; }
 };
 
 class NoFailures : public console::FailureHandler {

@@ -37,9 +37,8 @@ struct ViewerRun {
 
   explicit ViewerRun(const std::string& root) : files(root) { con.setFailureHandler(&trap); }
   void show(const std::string& path) {
-    app.filePath = path;
     try {
-      shell::ScreenId s = shell::ScreenId::ViewerStart;
+      shell::State s = shell::viewerOn(path);
       while (s == shell::ScreenId::ViewerStart) s = program::enterScreen(app, s);
     } catch (const FakeHost::OutOfInput&) {
     }

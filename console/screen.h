@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/box_characters.h"
+
 namespace console {
 
 constexpr int kRows = 25;
@@ -85,9 +87,9 @@ class Screen {
 };
 
 // The shared strings of the screens.
-inline const std::string kPromptMarker = std::string("\x02 ");
-inline const std::string kThinRule = std::string(kColumns, '\xC4');
-inline const std::string kDoubleRule = std::string(kColumns, '\xCD');
+inline const std::string kPromptMarker = std::string(1, kSmilingFace) + " ";
+inline const std::string kThinRule = std::string(kColumns, kThinHorizontal);
+inline const std::string kDoubleRule = std::string(kColumns, kDoubleHorizontal);
 inline const std::string kQuoteChar = std::string("\"");
 
 }  // namespace console

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "reference/viewer.h"
 #include "shell/choice.h"
 #include "shell/frame.h"
 
@@ -12,6 +11,7 @@ using console::Console;
 using shell::App;
 using shell::Judgement;
 using shell::ScreenId;
+using shell::State;
 using shell::Verdict;
 
 namespace {
@@ -45,11 +45,10 @@ CoupletAnswer CoupletPrompt(App& app, bool firstCouplet) {
     con.PrintLine("5) Return to Start of Program");
   }
   for (;;) {
-    app.keyChoiceText = con.AskOnPromptLine("ENTER choice (number):  ");
+    const std::string keyChoiceText = con.AskOnPromptLine("ENTER choice (number):  ");
     shell::UseTextWindow(con);
-    const Judgement j = shell::judgeSingleDigit(app.keyChoiceText, firstCouplet ? "125" : "12345");
+    const Judgement j = shell::judgeSingleDigit(keyChoiceText, firstCouplet ? "125" : "12345");
     if (j.verdict != Verdict::Accepted) continue;
-    app.keyChoiceNumber = j.number;
     switch (j.number) {
       case 5:
         shell::UseWholeScreen(con);
@@ -71,18 +70,17 @@ std::string outcomeLine(const Lead& lead) {
   return line;
 }
 
-ScreenId KeyStart(App& app) {
+State KeyStart(App& app) {
   Console& con = app.console;
   shell::StartFrame(con, "IDENTIFICATION KEY FOR INSECTS ETC. (AS ADULTS)");
   shell::CloseFrame(con);
   shell::UseTextWindow(con);
-  app.couplet = 1;
-  return ScreenId::Couplet;
+  return shell::coupletScreen(1);
 }
 
-ScreenId ShowCouplet(App& app) {
+State ShowCouplet(App& app, int number) {
   Console& con = app.console;
-  const Couplet& c = couplet(app.couplet);
+  const Couplet& c = couplet(number);
   const bool first = c.previous == 0;
   if (first) {
     con.ClearScreen();  // rows 4 to 23 and the prompt line
@@ -94,24 +92,16 @@ ScreenId ShowCouplet(App& app) {
   printLead(con, c.lead2);
   const CoupletAnswer answer = CoupletPrompt(app, first);
   if (answer.leaveFor) return *answer.leaveFor;
-  if (answer.number == 3) {
-    app.couplet = c.previous;
-    return ScreenId::Couplet;
-  }
+  if (answer.number == 3) return shell::coupletScreen(c.previous);
   const Lead& lead = answer.number == 1 ? c.lead1 : c.lead2;
-  if (!lead.terminal()) {
-    app.couplet = lead.next;
-    return ScreenId::Couplet;
-  }
-  app.outcomeCouplet = c.id;
-  app.outcomeLead = answer.number;
-  return ScreenId::OutcomeScreen;
+  if (!lead.terminal()) return shell::coupletScreen(lead.next);
+  return shell::outcomeOf(c.id, answer.number);
 }
 
-ScreenId OutcomeScreen(App& app) {
+State OutcomeScreen(App& app, int coupletNumber, int leadNumber) {
   Console& con = app.console;
-  const Couplet& c = couplet(app.outcomeCouplet);
-  const Lead& lead = app.outcomeLead == 1 ? c.lead1 : c.lead2;
+  const Couplet& c = couplet(coupletNumber);
+  const Lead& lead = leadNumber == 1 ? c.lead1 : c.lead2;
   con.ClearTextWindow();
   con.PrintText("ID COMPLETE:");
   con.PrintLine(outcomeLine(lead));
@@ -121,14 +111,13 @@ ScreenId OutcomeScreen(App& app) {
   con.PrintLine("29) Return to Start of ID Key.");
   con.PrintLine("30) Return to Start of Program");
   for (;;) {
-    app.choiceText = con.AskOnPromptLine("ENTER choice (number):  ");
+    const std::string answer = con.AskOnPromptLine("ENTER choice (number):  ");
     shell::UseWholeScreen(con);
-    const Judgement j = shell::judgeStandard(app.choiceText, 1, 28, {"29", "30"});
+    const Judgement j = shell::judgeStandard(answer, 1, 28, {"29", "30"});
     if (j.verdict == Verdict::Extra)
       return j.extra == "29" ? ScreenId::KeyStart : ScreenId::MainMenu;
     if (j.verdict != Verdict::Accepted) continue;
-    app.choiceNumber = j.number;
-    return reference::showTopic(app);
+    return shell::topicChosen(j.number);
   }
 }
 

@@ -8,11 +8,11 @@
 
 namespace key {
 
-shell::ScreenId KeyStart(shell::App& app);
-// Shows couplet app.couplet and follows the answer.
-shell::ScreenId ShowCouplet(shell::App& app);
-// Shows the outcome of lead app.outcomeLead of couplet app.outcomeCouplet.
-shell::ScreenId OutcomeScreen(shell::App& app);
+shell::State KeyStart(shell::App& app);
+// Shows couplet `number` (1 for K1) and follows the answer.
+shell::State ShowCouplet(shell::App& app, int number);
+// Shows the outcome of lead `leadNumber` (1 or 2) of couplet `coupletNumber`.
+shell::State OutcomeScreen(shell::App& app, int coupletNumber, int leadNumber);
 
 // The line after "ID COMPLETE:": the label, then " (<group>)" when the lead names a group.
 std::string outcomeLine(const Lead& lead);

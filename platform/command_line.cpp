@@ -193,7 +193,8 @@ bool holdsTexts(const std::string& folder) {
   std::vector<std::string> paths;
   for (int topic = reference::kFirstTopic; topic <= reference::kLastTopic; ++topic)
     paths.push_back(reference::topicPath(topic));
-  for (char letter : reference::kIndexLetters) paths.push_back(reference::indexPath(letter));
+  for (char letter : reference::kIndexLetters)
+    paths.push_back(reference::indexPath(console::lower(letter)));
   for (const std::string& path : paths) {
     std::unique_ptr<shell::ByteStream> stream;
     if (files.open(path, stream) == console::kNoError) return true;

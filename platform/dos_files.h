@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/files.h"
+#include "shell/data_file_system.h"
 
 namespace platform {
 

@@ -5,6 +5,7 @@
 
 #include "console/error_code.h"
 #include "key/key_engine.h"
+#include "reference/cricket_songs.h"
 #include "reference/menus.h"
 #include "reference/viewer.h"
 #include "shell/main_menu.h"
@@ -14,9 +15,11 @@ namespace program {
 
 using shell::App;
 using shell::ScreenId;
+using shell::State;
 
-ScreenId enterScreen(App& app, ScreenId state) {
-  switch (state) {
+// Every hand-over between the screens passes here: what a state carries is what its screen gets.
+State enterScreen(App& app, const State& state) {
+  switch (state.screen) {
     case ScreenId::MainMenu:
       return shell::MainMenu(app);
     case ScreenId::GroupsMenu:
@@ -26,17 +29,23 @@ ScreenId enterScreen(App& app, ScreenId state) {
     case ScreenId::KeyStart:
       return key::KeyStart(app);
     case ScreenId::Couplet:
-      return key::ShowCouplet(app);
+      return key::ShowCouplet(app, state.couplet);
     case ScreenId::OutcomeScreen:
-      return key::OutcomeScreen(app);
+      return key::OutcomeScreen(app, state.couplet, state.lead);
     case ScreenId::IndexMenu:
       return reference::IndexMenu(app);
     case ScreenId::LetterScreen:
-      return reference::LetterScreen(app);
+      return reference::LetterScreen(app, state.letter);
+    case ScreenId::TopicChosen:
+      // A topic number chosen at the groups or first-aid menu, a viewer prompt, the index's
+      // no-data prompt or the key's outcome. Group 12's cricket songs are called here and return;
+      // then the viewer opens the topic's file.
+      if (state.topic == 12) reference::CricketSongs(app);
+      return shell::viewerOn(reference::topicPath(state.topic));
     case ScreenId::ViewerStart:
-      return reference::TextFileViewer(app);
+      return reference::TextFileViewer(app, state.filePath);
     case ScreenId::ViewerOpenStep:
-      return reference::TextFileViewerAtOpenStep(app);
+      return reference::TextFileViewerAtOpenStep(app, state.filePath);
     case ScreenId::ReturnToSystem:
       shell::ReturnToSystem(app);
   }
@@ -48,7 +57,7 @@ int runProgram(App& app) {
     try {
       shell::MakerScreen(app.console);
       shell::TimedWait(app.console);
-      ScreenId state = shell::TitleScreen(app);
+      State state = shell::TitleScreen(app);
       for (;;) state = enterScreen(app, state);
     } catch (const std::bad_alloc&) {
       app.failures.handle(console::kOutOfMemory);  // Out of memory: not one the trap can mend, so

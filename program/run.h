@@ -7,7 +7,7 @@
 namespace program {
 
 // Runs the screen of one state; returns the state that the user's answer leads to.
-shell::ScreenId enterScreen(shell::App& app, shell::ScreenId state);
+shell::State enterScreen(shell::App& app, const shell::State& state);
 
 // Runs the program from the start-up screens until it ends; returns the exit status.
 int runProgram(shell::App& app);

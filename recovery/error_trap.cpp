@@ -1,5 +1,7 @@
 #include "recovery/error_trap.h"
 
+#include <string>
+
 #include "console/error_code.h"
 
 namespace recovery {
@@ -36,11 +38,11 @@ void ErrorTrap::handle(int code) {
   switch (caseOf(code)) {
     case TrapCase::CheckPrinter:
       console_.PrintLine();
-      scratchAnswer_ = console_.ReadLine("CHECK printer/paper, and then Press ENTER to resume:  ");
+      awaitEnter("CHECK printer/paper, and then Press ENTER to resume:  ");
       return retry();
     case TrapCase::CheckDisk:
       console_.PrintLine();
-      scratchAnswer_ = console_.ReadLine("CHECK disk/drive, and then Press ENTER to resume:  ");
+      awaitEnter("CHECK disk/drive, and then Press ENTER to resume:  ");
       console_.ClearScreen();
       return retry();
     case TrapCase::MediaFault:
@@ -50,10 +52,15 @@ void ErrorTrap::handle(int code) {
     case TrapCase::Unknown:
       endWith("Unknown source of error:  Chkdsk, etc.");
     case TrapCase::InsertDisk:
-      scratchAnswer_ = console_.ReadLine("INSERT proper disk, and then Press ENTER to resume:  ");
+      awaitEnter("INSERT proper disk, and then Press ENTER to resume:  ");
       console_.ClearScreen();
       return retry();
   }
+}
+
+void ErrorTrap::awaitEnter(const char* prompt) {
+  const std::string scratchAnswer = console_.ReadLine(prompt);
+  static_cast<void>(scratchAnswer);  // whatever was typed, the failed operation is tried again
 }
 
 void ErrorTrap::retry() {

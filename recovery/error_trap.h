@@ -3,8 +3,6 @@
 // end the program with a message.
 #pragma once
 
-#include <string>
-
 #include "console/console.h"
 
 namespace recovery {
@@ -29,16 +27,16 @@ class ErrorTrap : public console::FailureHandler {
 
   int errorCode() const { return errorCode_; }
   bool handling() const { return handling_; }
-  const std::string& scratchAnswer() const { return scratchAnswer_; }
 
  private:
   [[noreturn]] void endWith(const char* message);
+  // The recovery prompt: the line typed is not examined.
+  void awaitEnter(const char* prompt);
   void retry();
 
   console::Console& console_;
   int errorCode_ = 0;
   bool handling_ = false;
-  std::string scratchAnswer_;
 };
 
 }  // namespace recovery

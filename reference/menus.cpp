@@ -1,7 +1,7 @@
 #include "reference/menus.h"
 
 #include "console/ascii.h"
-#include "reference/viewer.h"
+#include "reference/data_paths.h"
 #include "shell/choice.h"
 #include "shell/frame.h"
 
@@ -12,6 +12,7 @@ using console::upper;
 using shell::App;
 using shell::Judgement;
 using shell::ScreenId;
+using shell::State;
 using shell::Verdict;
 
 const std::array<std::string_view, 28> kGroupLabels = {
@@ -63,7 +64,7 @@ bool letterHasNoList(char letter) {
   return u == 'Q' || u == 'U' || u == 'V' || u == 'X' || u == 'Z';
 }
 
-ScreenId GroupsMenu(App& app) {
+State GroupsMenu(App& app) {
   Console& con = app.console;
   shell::StartFrame(con, "THE MAJOR GROUPS OF INSECTS ETC.");
   con.PrintLine();
@@ -79,10 +80,10 @@ ScreenId GroupsMenu(App& app) {
 
   bool secondPage = false;
   for (;;) {
-    app.choiceText =
+    const std::string answer =
         con.AskOnPromptLine(secondPage ? "ENTER choice (number):  "
                                        : "ENTER choice (number), or Press ENTER to continue:  ");
-    const Judgement j = shell::judgeStandard(app.choiceText, 1, 28, {"29"});
+    const Judgement j = shell::judgeStandard(answer, 1, 28, {"29"});
     if (j.verdict == Verdict::Empty) {
       if (secondPage) continue;
       // Page 2: the rest of the groups scroll in at the bottom of rows 4 to 20.
@@ -94,12 +95,11 @@ ScreenId GroupsMenu(App& app) {
     }
     if (j.verdict == Verdict::Extra) return ScreenId::MainMenu;
     if (j.verdict != Verdict::Accepted) continue;
-    app.choiceNumber = j.number;
-    return showTopic(app);
+    return shell::topicChosen(j.number);
   }
 }
 
-ScreenId FirstAidMenu(App& app) {
+State FirstAidMenu(App& app) {
   Console& con = app.console;
   shell::StartFrame(con, "POISONOUS ARTHROPODS:  GENERAL ADVICE & FIRST AID");
   con.PrintLine();
@@ -112,17 +112,15 @@ ScreenId FirstAidMenu(App& app) {
   con.PrintLine("39) Return to Start of Program");
   shell::CloseFrame(con);
   for (;;) {
-    app.choiceText = con.AskOnPromptLine("ENTER choice (number):  ");
-    const Judgement j = shell::judgeStandard(app.choiceText, 29, 39);
+    const std::string answer = con.AskOnPromptLine("ENTER choice (number):  ");
+    const Judgement j = shell::judgeStandard(answer, 29, 39);
     if (j.verdict != Verdict::Accepted) continue;
-    app.choiceNumber = j.number;
-    if (app.choiceText == "39") return ScreenId::MainMenu;
-    app.filePath = "fa\\fa" + app.choiceText;
-    return ScreenId::ViewerStart;
+    if (answer == "39") return ScreenId::MainMenu;
+    return shell::topicChosen(j.number);
   }
 }
 
-ScreenId IndexMenu(App& app) {
+State IndexMenu(App& app) {
   Console& con = app.console;
   shell::StartFrame(con, "ALPHABETICAL INDEX TO INSECTS ETC.");
   con.PrintLine();
@@ -133,26 +131,25 @@ ScreenId IndexMenu(App& app) {
   con.PrintLine("0) Return to Start of Program.");
   shell::CloseFrame(con);
   for (;;) {
-    app.choiceText = con.AskOnPromptLine("ENTER choice (letter or 0):  ");
-    if (app.choiceText.empty()) continue;
-    if (app.choiceText == "0") return ScreenId::MainMenu;
-    const char first = upper(app.choiceText[0]);
+    const std::string answer = con.AskOnPromptLine("ENTER choice (letter or 0):  ");
+    if (answer.empty()) continue;
+    if (answer == "0") return ScreenId::MainMenu;
+    const char first = upper(answer[0]);
     if (first < 'A' || first > 'Z') continue;
-    if (app.choiceText.size() > 1) continue;
-    app.filePath = "azarthro\\" + app.choiceText + "arthros";
-    return ScreenId::LetterScreen;
+    if (answer.size() > 1) continue;
+    return shell::letterScreen(answer[0]);
   }
 }
 
-ScreenId LetterScreen(App& app) {
+State LetterScreen(App& app, char letter) {
   Console& con = app.console;
-  const char letter = app.choiceText[0];
   shell::StartFrame(con, "INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER " + console::kQuoteChar +
                              std::string(1, upper(letter)) + console::kQuoteChar);
   shell::CloseFrame(con);
   if (!letterHasNoList(letter)) {
     shell::UseTextWindow(con);
-    return ScreenId::ViewerOpenStep;
+    // The letter as typed: the file's name is matched without regard to letter case.
+    return shell::viewerOn(indexPath(letter), ScreenId::ViewerOpenStep);
   }
   con.MoveCursor(shell::kTextTop, 1);
   con.PrintLine("No such arthropods in this data base.");
@@ -160,16 +157,16 @@ ScreenId LetterScreen(App& app) {
   return NoDataPrompt(app);
 }
 
-ScreenId NoDataPrompt(App& app) {
+State NoDataPrompt(App& app) {
   Console& con = app.console;
   for (;;) {
-    app.choiceText = con.AskOnPromptLine("ENTER (0) to return to program or (#) for arthropod:  ");
+    const std::string answer =
+        con.AskOnPromptLine("ENTER (0) to return to program or (#) for arthropod:  ");
     shell::UseWholeScreen(con);
-    const Judgement j = shell::judgeStandard(app.choiceText, 1, 38, {"0"});
+    const Judgement j = shell::judgeStandard(answer, 1, 38, {"0"});
     if (j.verdict == Verdict::Extra) return ScreenId::IndexMenu;
     if (j.verdict != Verdict::Accepted) continue;
-    app.choiceNumber = j.number;
-    return showTopic(app);
+    return shell::topicChosen(j.number);
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include "console/ascii.h"
 #include "console/error_code.h"
-#include "reference/data_files.h"
+#include "reference/data_file_reader.h"
 
 namespace reference {
 
@@ -48,14 +48,6 @@ int readLines(shell::DataFileSystem& files, const std::string& path,
 }
 
 }  // namespace
-
-std::string topicPath(int topic) {
-  return (topic < 29 ? "orders\\o" : "fa\\fa") + std::to_string(topic);
-}
-
-std::string indexPath(char letter) {
-  return std::string("azarthro\\") + console::lower(letter) + "arthros";
-}
 
 int readTopic(shell::DataFileSystem& files, int topic,
               const std::function<void(const std::string&)>& line) {
@@ -136,7 +128,7 @@ int findInIndex(shell::DataFileSystem& files, std::string_view words,
                 std::vector<IndexEntry>& found, std::string& failedPath) {
   int failure = console::kNoError;
   for (char letter : kIndexLetters) {
-    const std::string path = indexPath(letter);
+    const std::string path = indexPath(console::lower(letter));
     const int code = readLines(files, path, [&](const std::string& line) {
       IndexEntry entry = parseIndexLine(line);
       if (containsWords(entry.name, words)) found.push_back(std::move(entry));

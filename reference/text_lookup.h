@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/files.h"
+#include "reference/data_paths.h"
+#include "shell/data_file_system.h"
 
 namespace reference {
 
@@ -16,11 +17,6 @@ constexpr int kFirstTopic = 1;
 constexpr int kLastTopic = 38;
 // The letters that have an index list, in the order the index shows them.
 constexpr std::string_view kIndexLetters = "ABCDEFGHIJKLMNOPRSTWY";
-
-// The data path of topic 1 to 38: "orders\o5", "fa\fa29".
-std::string topicPath(int topic);
-// The data path of a letter's index list: "azarthro\barthros".
-std::string indexPath(char letter);
 
 // Reads topic `topic`: `line` receives its title (line 1), then every line of its body (line 2,
 // which nothing shows, is skipped). Returns an error code; a file of fewer than two lines is

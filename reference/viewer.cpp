@@ -1,7 +1,6 @@
 #include "reference/viewer.h"
 
-#include "reference/cricket_songs.h"
-#include "reference/data_files.h"
+#include "reference/data_file_reader.h"
 #include "shell/choice.h"
 #include "shell/frame.h"
 
@@ -12,36 +11,29 @@ using console::retryUntilDone;
 using shell::App;
 using shell::Judgement;
 using shell::ScreenId;
+using shell::State;
 using shell::Verdict;
-
-ScreenId showTopic(App& app) {
-  if (app.choiceText == "12") CricketSongs(app);
-  app.filePath = (app.choiceNumber < 29 ? "orders\\o" : "fa\\fa") + app.choiceText;
-  return ScreenId::ViewerStart;
-}
 
 namespace {
 
 // One showing of one file. Leaving the viewer destroys it, which closes the file.
 class Showing {
  public:
-  explicit Showing(App& app) : app_(app), con_(app.console) {}
+  Showing(App& app, const std::string& filePath)
+      : app_(app), con_(app.console), filePath_(filePath) {}
 
-  ScreenId fromStart() {
+  // A group's or a topic's file: its title and rule above the body.
+  State fromStart() {
     shell::UseWholeScreen(con_);
     con_.ClearScreen();
-    return fromOpenStep();
+    open();
+    header();
+    return bodyLoop();
   }
 
-  ScreenId fromOpenStep() {
-    retryUntilDone(app_.failures, [this] {
-      lineCount_ = 0;
-      std::unique_ptr<shell::ByteStream> stream;
-      if (int code = app_.files.open(app_.filePath, stream)) return code;
-      reader_.emplace(std::move(stream), [this] { con_.check(); });
-      return 0;
-    });
-    if (app_.filePath.compare(0, 8, "azarthro") != 0) header();
+  // An index list, under the heading the index has drawn.
+  State fromOpenStep() {
+    open();
     return bodyLoop();
   }
 
@@ -56,6 +48,16 @@ class Showing {
     bool end = false;
     retryUntilDone(app_.failures, [&] { return reader_->endOfFile(end); });
     return end;
+  }
+
+  void open() {
+    retryUntilDone(app_.failures, [this] {
+      lineCount_ = 0;
+      std::unique_ptr<shell::ByteStream> stream;
+      if (int code = app_.files.open(filePath_, stream)) return code;
+      reader_.emplace(std::move(stream), [this] { con_.check(); });
+      return 0;
+    });
   }
 
   // Closes the file and gives the whole screen back as the window.
@@ -77,7 +79,7 @@ class Showing {
     shell::UseTextWindow(con_);
   }
 
-  ScreenId bodyLoop() {
+  State bodyLoop() {
     for (;;) {
       do {
         if (atEnd()) {
@@ -89,56 +91,57 @@ class Showing {
       } while (lineCount_ < kPageLines);
 
       lineCount_ = 0;
-      app_.choiceText = con_.AskOnPromptLine(
+      const std::string answer = con_.AskOnPromptLine(
           "ENTER (0) for program or (#) for arthropod, or Press ENTER to continue:  ");
-      if (app_.choiceText == "0") {
+      if (answer == "0") {
         closeAtPromptLine();
         return ScreenId::MainMenu;
       }
-      if (app_.choiceText.empty()) {
+      if (answer.empty()) {
         shell::UseTextWindow(con_);
         con_.MoveCursor(shell::kTextBottom, 1);
         continue;
       }
       close();
-      if (auto next = topicJump()) return *next;
+      if (auto next = topicJump(answer)) return *next;
       return endPrompt();
     }
   }
 
-  ScreenId endPrompt() {
+  State endPrompt() {
     for (;;) {
+      std::string answer;
       do {
-        app_.choiceText = con_.AskOnPromptLine("ENTER (0) for program or (#) for arthropod:  ");
+        answer = con_.AskOnPromptLine("ENTER (0) for program or (#) for arthropod:  ");
         shell::UseWholeScreen(con_);
-      } while (app_.choiceText.empty());
-      if (auto next = topicJump()) return *next;
+      } while (answer.empty());
+      if (auto next = topicJump(answer)) return *next;
     }
   }
 
-  // The answer in app.choiceText: the main menu, a topic's file, or nothing (ask again).
-  std::optional<ScreenId> topicJump() {
-    const Judgement j = shell::judgeStandard(app_.choiceText, 1, 38, {"0"});
-    if (j.verdict == Verdict::Extra) return ScreenId::MainMenu;
+  // The answer's way on: the main menu, a topic, or nothing (ask again).
+  std::optional<State> topicJump(const std::string& answer) {
+    const Judgement j = shell::judgeStandard(answer, 1, 38, {"0"});
+    if (j.verdict == Verdict::Extra) return State(ScreenId::MainMenu);
     if (j.verdict != Verdict::Accepted) return std::nullopt;
-    app_.choiceNumber = j.number;
-    return showTopic(app_);
+    return shell::topicChosen(j.number);
   }
 
   App& app_;
   Console& con_;
+  const std::string filePath_;
   std::optional<DataFileReader> reader_;
   int lineCount_ = 0;
 };
 
 }  // namespace
 
-ScreenId TextFileViewer(App& app) {
-  return Showing(app).fromStart();
+State TextFileViewer(App& app, const std::string& filePath) {
+  return Showing(app, filePath).fromStart();
 }
 
-ScreenId TextFileViewerAtOpenStep(App& app) {
-  return Showing(app).fromOpenStep();
+State TextFileViewerAtOpenStep(App& app, const std::string& filePath) {
+  return Showing(app, filePath).fromOpenStep();
 }
 
 }  // namespace reference

@@ -2,20 +2,19 @@
 // go back to the main menu or jump to any topic.
 #pragma once
 
+#include <string>
+
+#include "reference/data_paths.h"
 #include "shell/app.h"
 
 namespace reference {
 
 constexpr int kPageLines = 19;
 
-// From the start: clears the screen and shows app.filePath.
-shell::ScreenId TextFileViewer(shell::App& app);
-// From the open step: the caller has drawn the frame and set the window to rows 4 to 23.
-shell::ScreenId TextFileViewerAtOpenStep(shell::App& app);
-
-// Shows the topic chosen by the accepted answer in app.choiceText (its value in app.choiceNumber):
-// the cricket songs first for group 12, then the viewer on "orders\o<n>" for the groups 1 to 28
-// or "fa\fa<n>" for the first-aid topics 29 to 38.
-shell::ScreenId showTopic(shell::App& app);
+// From the start: clears the screen and shows the file, its title on row 1.
+shell::State TextFileViewer(shell::App& app, const std::string& filePath);
+// From the open step, for an index list, which has no title: the index has drawn the frame and
+// set the window to rows 4 to 23.
+shell::State TextFileViewerAtOpenStep(shell::App& app, const std::string& filePath);
 
 }  // namespace reference

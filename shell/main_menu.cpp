@@ -24,11 +24,10 @@ ScreenId MainMenu(App& app) {
   con.PrintLine("5) Return to DOS.");
   CloseFrame(con);
   for (;;) {
-    app.choiceText = con.AskOnPromptLine("ENTER choice (number):  ");
+    const std::string answer = con.AskOnPromptLine("ENTER choice (number):  ");
     UseWholeScreen(con);
-    const Judgement j = judgeSingleDigit(app.choiceText, "12345");
+    const Judgement j = judgeSingleDigit(answer, "12345");
     if (j.verdict != Verdict::Accepted) continue;
-    app.choiceNumber = j.number;
     switch (j.number) {
       case 1:
         return ScreenId::GroupsMenu;

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "reference/data_files.h"
 #include "shell/app.h"
+#include "tests/memory_files.h"
 #include "tests/music_rig.h"
 
 namespace {
+
+using testing_support::NoFiles;
 
 using console::SoundEntry;
 using testing_support::gap;
@@ -22,11 +24,6 @@ using testing_support::MusicRig;
 using testing_support::rest;
 using testing_support::tone;
 using Entries = std::vector<SoundEntry>;
-
-class NoFiles : public shell::DataFileSystem {
- public:
-  int open(std::string_view, std::unique_ptr<shell::ByteStream>&) override { return 53; }
-};
 
 struct Presentation : MusicRig {
   NoFiles files;

@@ -1,7 +1,7 @@
 // The data file reader lets its caller check the interrupt keys between reads.
 #include <gtest/gtest.h>
 
-#include "reference/data_files.h"
+#include "reference/data_file_reader.h"
 #include "tests/memory_files.h"
 
 namespace {

@@ -32,16 +32,14 @@ TEST(ErrorTrapTest, EveryCodeFallsIntoItsCase) {
 
 TEST(ErrorTrapTest, AMissingGroupFileAsksOnRowOneUntilItIsThere) {
   ProgramHarness h;
-  h.app.filePath = "orders\\o5";
   h.host.type("abc");  // typed at the prompt: it changes nothing
-  h.run(ScreenId::ViewerStart);
+  h.run(shell::viewerOn("orders\\o5"));
   EXPECT_EQ(h.row(1), kInsert + "  abc");
   EXPECT_EQ(h.con.screen().cursorColumn(), 57);
 
   ProgramHarness r;
-  r.app.filePath = "orders\\o5";
   r.host.line("").line("");
-  r.run(ScreenId::ViewerStart);
+  r.run(shell::viewerOn("orders\\o5"));
   // Still missing after the first ENTER: the same prompt again on row 1.
   EXPECT_EQ(r.files.opened.size(), 3u);
   EXPECT_EQ(r.row(1), kInsert);
@@ -53,9 +51,8 @@ TEST(ErrorTrapTest, TheRetrySucceedsOnceTheCauseIsRemoved) {
     ProgramHarness h;
     h.addFile("orders\\o5", topicFile("GROUP FIVE", 1));
     h.files.openFaults["orders\\o5"] = {code, 2};
-    h.app.filePath = "orders\\o5";
     h.host.line("").line("x");
-    h.run(ScreenId::ViewerStart);
+    h.run(shell::viewerOn("orders\\o5"));
     EXPECT_EQ(h.files.opened.size(), 3u) << code;
     EXPECT_EQ(h.row(1), "GROUP FIVE") << code;
     EXPECT_EQ(h.row(4), "line 1") << code;
@@ -98,7 +95,6 @@ TEST(ErrorTrapTest, EveryRecoveryPromptCellByCell) {
     ProgramHarness h;
     h.addFile("orders\\o5", topicFile("GROUP FIVE", 1));
     h.files.openFaults["orders\\o5"] = {c.code, 1};
-    h.app.filePath = "orders\\o5";
     h.host.type("xyz");
     std::vector<std::string> waiting;
     int waitingRow = 0, waitingColumn = 0;
@@ -109,7 +105,7 @@ TEST(ErrorTrapTest, EveryRecoveryPromptCellByCell) {
       waitingColumn = h.con.screen().cursorColumn();
       h.host.press(testing_support::enter());
     };
-    h.run(ScreenId::ViewerStart);
+    h.run(shell::viewerOn("orders\\o5"));
     ASSERT_EQ(waiting.size(), 25u);
     for (int r = 1; r <= 25; ++r) {
       const auto w = c.waiting.find(r);
@@ -154,8 +150,7 @@ TEST(ErrorTrapTest, AnUnreadableSectorEndsTheProgramUnderTheTitle) {
   ProgramHarness h;
   h.addFile("orders\\o5", topicFile("GROUP FIVE", 30));
   h.files.readFaults["orders\\o5"] = {0, 57};  // the first read fails
-  h.app.filePath = "orders\\o5";
-  h.run(ScreenId::ViewerStart);
+  h.run(shell::viewerOn("orders\\o5"));
   ASSERT_TRUE(h.exitStatus);
   EXPECT_EQ(*h.exitStatus, 0);
   // The header read failed while the whole screen was the window.
@@ -166,10 +161,9 @@ TEST(ErrorTrapTest, AnUnreadableSectorEndsTheProgramUnderTheTitle) {
   std::vector<std::string> lines = topicFile("GROUP FIVE", 5000);
   m.addFile("orders\\o5", lines);
   m.files.readFaults["orders\\o5"] = {1, 57};  // the first 4096 bytes read, then the failure
-  m.app.filePath = "orders\\o5";
   m.host.typeAhead = true;
   for (int i = 0; i < 40; ++i) m.host.line("");
-  m.run(ScreenId::ViewerStart);
+  m.run(shell::viewerOn("orders\\o5"));
   ASSERT_TRUE(m.exitStatus);
   EXPECT_EQ(m.row(1), "GROUP FIVE");
   EXPECT_EQ(m.row(2), console::kDoubleRule);
@@ -184,8 +178,7 @@ TEST(ErrorTrapTest, AGroupFileOfOneLineEndsWithTheUnknownError) {
   for (const char* bytes : {"ONLY A TITLE\r\n", ""}) {
     ProgramHarness h;
     h.files.files["orders\\o5"] = bytes;
-    h.app.filePath = "orders\\o5";
-    h.run(ScreenId::ViewerStart);
+    h.run(shell::viewerOn("orders\\o5"));
     ASSERT_TRUE(h.exitStatus);
     EXPECT_EQ(*h.exitStatus, 0);
     EXPECT_EQ(h.row(1), "Unknown source of error:  Chkdsk, etc.");
@@ -201,8 +194,7 @@ TEST(ErrorTrapTest, MediaFaultAndOtherEndingCases) {
   for (const auto& [code, message] : cases) {
     ProgramHarness h;
     h.files.openFaults["orders\\o5"] = {code, -1};
-    h.app.filePath = "orders\\o5";
-    h.run(ScreenId::ViewerStart);
+    h.run(shell::viewerOn("orders\\o5"));
     ASSERT_TRUE(h.exitStatus) << code;
     EXPECT_EQ(h.row(1), message) << code;
   }
@@ -243,10 +235,9 @@ TEST(ErrorTrapTest, APrinterThatKeepsFailingAsksAgainAfterEveryAttempt) {
 
 TEST(ErrorTrapTest, AFailureWhileHandlingEndsTheProgram) {
   ProgramHarness h;
-  h.app.filePath = "orders\\o5";
   // A second failure while the recovery prompt waits.
   h.host.onIdleWait = [&h] { h.trap.handle(53); };
-  h.run(ScreenId::ViewerStart);
+  h.run(shell::viewerOn("orders\\o5"));
   ASSERT_TRUE(h.exitStatus);
   EXPECT_EQ(*h.exitStatus, 0);
 }

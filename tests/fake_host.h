@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/error_code.h"
 
 namespace testing_support {
 
@@ -123,7 +124,7 @@ class FakeHost : public console::Host {
   int beeps = 0;
   std::string printed;
   int printerFailures = 0;
-  int printerErrorCode = 27;
+  int printerErrorCode = console::kOutOfPaper;
 
  private:
   void deliverAll(console::InputSink& sink) {

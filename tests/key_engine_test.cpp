@@ -130,7 +130,7 @@ TEST(KeyEngineTest, TheSymphylansOutcomeHasNoNumberAndStillTakesEveryAnswer) {
   ProgramHarness h;
   for (const char* a : {"2", "1", "1", "1", "4"}) h.host.line(a);
   EXPECT_EQ(h.run(ScreenId::KeyStart, ScreenId::ViewerStart), ScreenId::ViewerStart);
-  EXPECT_EQ(h.app.filePath, "orders\\o4");
+  EXPECT_EQ(h.handedFile(), "orders\\o4");
 }
 
 TEST(KeyEngineTest, RefusedAnswersAskAgainAndLeaveTheScreenAsItWas) {
@@ -178,7 +178,7 @@ TEST(KeyEngineTest, AnswersThatLeaveTheKey) {
     for (const char* a : c.answers) h.host.line(a);
     h.entered.push_back(ScreenId::KeyStart);  // the start itself does not count as the stop
     EXPECT_EQ(h.run(ScreenId::KeyStart, c.next), c.next) << c.answers.back();
-    EXPECT_EQ(h.app.filePath, c.path);
+    EXPECT_EQ(h.handedFile(), c.path);
     EXPECT_EQ(h.con.screen().windowTop(), 1);
     EXPECT_EQ(h.con.screen().windowBottom(), 25);
   }
@@ -205,7 +205,7 @@ TEST(KeyEngineTest, ThousandsOfExitsLeaveNoTrace) {
     high = std::max(high, here);
     if (++waits <= 400) spreadInFirstRounds = high - low;  // the first 200 rounds
   };
-  shell::ScreenId screen = ScreenId::KeyStart;
+  shell::State screen = ScreenId::KeyStart;
   try {
     for (;;) {
       if (screen == ScreenId::MainMenu || screen == ScreenId::KeyStart) {

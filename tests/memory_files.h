@@ -8,7 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "reference/data_files.h"
+#include "console/error_code.h"
+#include "reference/data_file_reader.h"
 
 namespace testing_support {
 
@@ -34,6 +35,14 @@ class MemoryStream : public shell::ByteStream {
   int reads_ = 0;
 };
 
+// For what is not to open any file: every opening fails as a missing file's.
+class NoFiles : public shell::DataFileSystem {
+ public:
+  int open(std::string_view, std::unique_ptr<shell::ByteStream>&) override {
+    return console::kFileNotFound;
+  }
+};
+
 // Files by path; each open of a path can be made to fail a number of times with a given code.
 class MemoryFiles : public shell::DataFileSystem {
  public:
@@ -56,7 +65,7 @@ class MemoryFiles : public shell::DataFileSystem {
       return f->second.code;
     }
     const auto it = files.find(key);
-    if (it == files.end()) return 53;
+    if (it == files.end()) return console::kFileNotFound;
     int failAfter = -1, code = 0;
     if (auto r = readFaults.find(key); r != readFaults.end()) std::tie(failAfter, code) = r->second;
     file = std::make_unique<Counted>(*this, it->second, failAfter, code);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "key/key_table.h"
 #include "tests/program_harness.h"
 
 namespace {
@@ -110,7 +111,53 @@ TEST(GroupsMenuTest, Answers) {
     for (const char* line : c.lines) h.host.line(line);
     EXPECT_EQ(h.run(ScreenId::GroupsMenu, c.next), c.next) << c.lines.back();
     if (c.next == ScreenId::ViewerStart) {
-      EXPECT_EQ(h.app.filePath, c.path);
+      EXPECT_EQ(h.handedFile(), c.path);
+    }
+  }
+}
+
+// The answers from K1 that end at the lead naming `group`.
+std::vector<std::string> keyRoadTo(int group, int from = 1) {
+  const key::Couplet& c = key::couplet(from);
+  for (int answer : {1, 2}) {
+    const key::Lead& lead = answer == 1 ? c.lead1 : c.lead2;
+    std::vector<std::string> rest;
+    if (lead.terminal() ? lead.group == group : !(rest = keyRoadTo(group, lead.next)).empty()) {
+      rest.insert(rest.begin(), std::to_string(answer));
+      return rest;
+    }
+  }
+  return {};
+}
+
+// Wherever a topic number is taken, 12 first plays the cricket songs and then opens group 12's
+// file; any other topic opens its file without a sound.
+TEST(TopicTest, TwelvePlaysTheSongsFirstWhereverItIsChosen) {
+  std::vector<std::string> toOutcome = keyRoadTo(12);
+  ASSERT_FALSE(toOutcome.empty());
+  struct Case {
+    const char* where;
+    shell::State start;
+    std::vector<std::string> answers;
+  } cases[] = {
+      {"groups menu", ScreenId::GroupsMenu, {}},
+      {"viewer's end prompt", shell::viewerOn("orders\\o5"), {}},
+      {"index's no-data prompt", ScreenId::IndexMenu, {"q"}},
+      {"key's outcome", ScreenId::KeyStart, toOutcome},
+  };
+  for (const Case& c : cases) {
+    for (const char* topic : {"12", "13"}) {
+      ProgramHarness h;
+      h.addFile("orders\\o5", topicFile("GROUP FIVE", 3));
+      for (const std::string& answer : c.answers) h.host.line(answer);
+      h.host.line(topic);
+      const bool twelve = std::string(topic) == "12";
+      ASSERT_EQ(h.run(c.start, ScreenId::ViewerStart), ScreenId::ViewerStart) << c.where;
+      EXPECT_EQ(h.handedFile(), std::string("orders\\o") + topic) << c.where;
+      EXPECT_EQ(h.sound.starts > 0, twelve) << c.where << ", topic " << topic;
+      if (twelve) {
+        EXPECT_EQ(h.row(1), "") << c.where;  // the songs leave a clear screen
+      }
     }
   }
 }
@@ -145,7 +192,7 @@ TEST(FirstAidMenuTest, ScreenAndAnswers) {
         .line("12")
         .line(answer);
     EXPECT_EQ(m.run(ScreenId::FirstAidMenu, ScreenId::ViewerStart), ScreenId::ViewerStart);
-    EXPECT_EQ(m.app.filePath, std::string("fa\\fa") + answer);
+    EXPECT_EQ(m.handedFile(), std::string("fa\\fa") + answer);
   }
   ProgramHarness back;
   back.host.line("39");
@@ -207,7 +254,7 @@ TEST(IndexTest, LettersWithoutAListAskForATopicNumber) {
     h.host.line("q").line("").line("39").line("00").line("x").line(c.answer);
     EXPECT_EQ(h.run(ScreenId::IndexMenu, c.next), c.next) << c.answer;
     if (c.next == ScreenId::ViewerStart) {
-      EXPECT_EQ(h.app.filePath, c.path);
+      EXPECT_EQ(h.handedFile(), c.path);
     }
   }
 }

@@ -21,6 +21,7 @@ class FastSound : public console::SoundDevice {
  public:
   explicit FastSound(FakeHost& host) : host_(host) {}
   void start(console::SoundClock& clock) override {
+    ++starts;
     clock_ = &clock;
     host_.onIdleWait = [this] {
       if (clock_ == nullptr || !clock_->running()) throw FakeHost::OutOfInput{};
@@ -35,6 +36,9 @@ class FastSound : public console::SoundDevice {
  private:
   FakeHost& host_;
   console::SoundClock* clock_ = nullptr;
+
+ public:
+  int starts = 0;  // how often the sound began
 };
 
 struct ProgramHarness {
@@ -45,21 +49,25 @@ struct ProgramHarness {
   FastSound sound{host};
   console::MusicStringPlayer player{con, trap, sound};
   shell::App app{con, trap, files, player};
-  std::vector<shell::ScreenId> entered;  // every screen entered, in order
-  std::optional<int> exitStatus;         // set when the program ended
+  std::vector<shell::ScreenId> entered;   // every screen entered, in order
+  std::optional<shell::State> stoppedAt;  // the state run() stopped before, with what it carries
+  std::optional<int> exitStatus;          // set when the program ended
 
   ProgramHarness() { con.setFailureHandler(&trap); }
 
   // Runs from `start` until the program is about to enter `stop`, ends, or runs out of keys.
   // Returns the screen it stopped before, if any.
-  std::optional<shell::ScreenId> run(shell::ScreenId start,
+  std::optional<shell::ScreenId> run(shell::State start,
                                      std::optional<shell::ScreenId> stop = std::nullopt) {
-    shell::ScreenId screen = start;
+    shell::State state = std::move(start);
     try {
       for (;;) {
-        if (stop && screen == *stop && !entered.empty()) return screen;
-        entered.push_back(screen);
-        screen = program::enterScreen(app, screen);
+        if (stop && state.screen == *stop && !entered.empty()) {
+          stoppedAt = state;
+          return state.screen;
+        }
+        entered.push_back(state.screen);
+        state = program::enterScreen(app, state);
       }
     } catch (const FakeHost::OutOfInput&) {
     } catch (const console::ProgramExit& exit) {
@@ -67,6 +75,8 @@ struct ProgramHarness {
     }
     return std::nullopt;
   }
+  // The file handed to the viewer in the state run() stopped before ("" if none).
+  std::string handedFile() const { return stoppedAt ? stoppedAt->filePath : std::string(); }
 
   // A row of the screen without its trailing blanks.
   std::string row(int r) const {

@@ -60,7 +60,6 @@ TEST(StartupTest, TitleScreenCellByCellAndENTERLeadsToTheMainMenu) {
     h.host.onIdleWait = nullptr;
   };
   EXPECT_EQ(shell::TitleScreen(h.app), shell::ScreenId::MainMenu);
-  EXPECT_EQ(h.app.scratchAnswer, "abc");
 
   // A row holding `text` from `column` on, blank elsewhere.
   auto at = [](int column, const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/ascii.h"
 #include "console/error_code.h"
 #include "tests/memory_files.h"
 
@@ -88,7 +89,8 @@ TEST(TextLookupTest, EveryWordMustBeginAWordOfTheName) {
 
 TEST(TextLookupTest, TheSearchGoesThroughEveryLetterInOrderAndPassesOverAFailedList) {
   MemoryFiles files;
-  for (char letter : reference::kIndexLetters) files.files[reference::indexPath(letter)] = "";
+  for (char letter : reference::kIndexLetters)
+    files.files[reference::indexPath(console::lower(letter))] = "";
   files.files["azarthro\\aarthros"] = "Ant ....... 28, 37\r\nAnt, velvet ....... 28, 38\r\n";
   files.files["azarthro\\carthros"] = "Cow killer (velvet ant) .... 28, 38\r\n";
   files.files["azarthro\\tarthros"] = "Tick ...... 2\r\n";

@@ -128,6 +128,13 @@ class TmuxSession {
                   std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
     return waitFor([&] { return row(r).find(text) != std::string::npos; }, timeout);
   }
+  // Answers the title screen's "Press ENTER" prompt and waits for the main menu's prompt; false
+  // when either does not come in time.
+  bool toMainMenu() {
+    if (!waitForRow(23, "Press ENTER to continue:")) return false;
+    keys("Enter");
+    return waitForRow(25, "ENTER choice (number):");
+  }
   // One of tmux's formats for the pane ("pane_pid", "keypad_flag", ...), without the line end.
   std::string flag(const std::string& name) const {
     std::string value = runCommand(tmux() + " display-message -p -t main '#{" + name + "}'");

@@ -17,10 +17,12 @@ const std::string kPagePrompt =
 const std::string kEndPrompt = "\x02 ENTER (0) for program or (#) for arthropod:";
 
 struct Viewer : ProgramHarness {
-  explicit Viewer(int bodyLines, const std::string& path = "orders\\o5") {
-    addFile(path, topicFile("GROUP FIVE", bodyLines));
-    app.filePath = path;
+  explicit Viewer(int bodyLines) { addFile(kPath, topicFile("GROUP FIVE", bodyLines)); }
+  // The viewer on the file from its start.
+  std::optional<ScreenId> show(std::optional<ScreenId> stop = std::nullopt) {
+    return run(shell::viewerOn(kPath), stop);
   }
+  static constexpr const char* kPath = "orders\\o5";
   // The body rows 4 to 23 as the numbers of the lines they show (0 for a blank row).
   std::vector<int> bodyRows() const {
     std::vector<int> shown;
@@ -48,7 +50,7 @@ void expectFrame(const Viewer& v) {
 
 TEST(ViewerTest, AFileOfTwoLinesShowsItsFrameAndGoesStraightToTheEndPrompt) {
   Viewer v(0);
-  v.run(ScreenId::ViewerStart);
+  v.show();
   expectFrame(v);
   EXPECT_EQ(v.bodyRows(), rowsShowing(1, 0));
   EXPECT_EQ(v.row(25), kEndPrompt);
@@ -57,7 +59,7 @@ TEST(ViewerTest, AFileOfTwoLinesShowsItsFrameAndGoesStraightToTheEndPrompt) {
 
 TEST(ViewerTest, ShortBodyStaysWhereTheFirstPagePutIt) {
   Viewer v(2);
-  v.run(ScreenId::ViewerStart);
+  v.show();
   expectFrame(v);
   EXPECT_EQ(v.bodyRows(), rowsShowing(1, 2));
   EXPECT_EQ(v.row(25), kEndPrompt);
@@ -65,14 +67,14 @@ TEST(ViewerTest, ShortBodyStaysWhereTheFirstPagePutIt) {
 
 TEST(ViewerTest, NineteenLinesFillAPageAndAnEmptyAnswerLeadsToTheEndPrompt) {
   Viewer v(19);
-  v.run(ScreenId::ViewerStart);
+  v.show();
   EXPECT_EQ(v.bodyRows(), rowsShowing(1, 19));
   EXPECT_EQ(v.row(25), kPagePrompt);
   EXPECT_EQ(v.con.screen().cursorColumn(), 76);
 
   Viewer w(19);
   w.host.line("");
-  w.run(ScreenId::ViewerStart);
+  w.show();
   EXPECT_EQ(w.bodyRows(), rowsShowing(1, 19));  // unchanged
   EXPECT_EQ(w.row(25), kEndPrompt);
   EXPECT_EQ(w.con.screen().cursorColumn(), 48);
@@ -82,14 +84,14 @@ TEST(ViewerTest, NineteenLinesFillAPageAndAnEmptyAnswerLeadsToTheEndPrompt) {
 TEST(ViewerTest, LaterPagesScrollInAtTheBottom) {
   Viewer v(20);
   v.host.line("");
-  v.run(ScreenId::ViewerStart);
+  v.show();
   EXPECT_EQ(v.bodyRows(), rowsShowing(2, 20));
   EXPECT_EQ(v.row(25), kEndPrompt);
   expectFrame(v);
 
   Viewer w(45);
   w.host.line("");
-  w.run(ScreenId::ViewerStart);
+  w.show();
   EXPECT_EQ(w.bodyRows(), rowsShowing(20, 38));
   EXPECT_EQ(w.row(25), kPagePrompt);
 }
@@ -97,7 +99,7 @@ TEST(ViewerTest, LaterPagesScrollInAtTheBottom) {
 TEST(ViewerTest, TheLastPageShowsTheLastNineteenLines) {
   Viewer v(45);
   v.host.line("").line("");
-  v.run(ScreenId::ViewerStart);
+  v.show();
   EXPECT_EQ(v.bodyRows(), rowsShowing(27, 45));
   EXPECT_EQ(v.row(25), kEndPrompt);
   expectFrame(v);
@@ -109,7 +111,7 @@ TEST(ViewerTest, LongLinesTakeTwoRowsAndCountAsOne) {
   lines.push_back(std::string(100, 'L'));
   for (int i = 1; i <= 18; ++i) lines.push_back("line " + std::to_string(i));
   v.addFile("orders\\o5", lines);
-  v.run(ScreenId::ViewerStart);
+  v.show();
   // 19 lines in 20 rows: the first row of the long line has scrolled off the top.
   EXPECT_EQ(v.row(4), std::string(20, 'L'));
   EXPECT_EQ(v.row(5), "line 1");
@@ -121,7 +123,7 @@ TEST(ViewerTest, LongLinesTakeTwoRowsAndCountAsOne) {
 TEST(ViewerTest, ALastLineWithoutLineEndShowsAndCharacter26EndsTheFile) {
   Viewer v(0);
   v.files.files["orders\\o5"] = "TITLE\r\nrev\r\nfirst\r\nsecond\x1Anever\r\nshown";
-  v.run(ScreenId::ViewerStart);
+  v.show();
   EXPECT_EQ(v.row(4), "first");
   EXPECT_EQ(v.row(5), "second");
   EXPECT_EQ(v.row(6), "");
@@ -133,7 +135,7 @@ TEST(ViewerTest, BytesOfAFileAreWrittenAsTheyStand) {
   // Character 0 is dropped by the reader; 1, 27 (an escape sequence's start), 127 and 255 are
   // glyphs; 7 is a beep.
   v.files.files["orders\\o5"] = std::string("T\r\nr\r\n\x01\x1B[2J\x00\x7F\xFF\x07\r\n", 17);
-  v.run(ScreenId::ViewerStart);
+  v.show();
   EXPECT_EQ(v.con.screen().rowText(4).substr(0, 8), "\x01\x1B[2J\x7F\xFF ");
   EXPECT_EQ(v.host.beeps, 1);
 }
@@ -154,11 +156,11 @@ TEST(ViewerTest, AnswersAtThePagePrompt) {
   for (const Case& c : cases) {
     Viewer v(30);
     v.host.line(c.answer);
-    const auto stopped = v.run(ScreenId::ViewerStart, c.next);
+    const auto stopped = v.show(c.next);
     ASSERT_TRUE(stopped) << c.answer;
     EXPECT_EQ(v.files.openNow, 0) << c.answer;
     if (c.next == ScreenId::ViewerStart) {
-      EXPECT_EQ(v.app.filePath, c.opens) << c.answer;
+      EXPECT_EQ(v.handedFile(), c.opens) << c.answer;
     }
   }
 }
@@ -167,7 +169,7 @@ TEST(ViewerTest, RefusedAnswersCloseTheFileAndAskAtTheEndPrompt) {
   for (const char* answer : {"x", "40", "05", "00", "123", " 5", "39"}) {
     Viewer v(30);
     v.host.line(answer);
-    v.run(ScreenId::ViewerStart);
+    v.show();
     EXPECT_EQ(v.row(25), kEndPrompt) << answer;
     EXPECT_EQ(v.bodyRows(), rowsShowing(1, 19)) << answer;  // the rest of the file is not shown
     EXPECT_EQ(v.files.openNow, 0) << answer;
@@ -178,22 +180,22 @@ TEST(ViewerTest, RefusedAnswersCloseTheFileAndAskAtTheEndPrompt) {
 TEST(ViewerTest, AnswersAtTheEndPrompt) {
   Viewer v(3);
   v.host.line("").line("39").line("0 ").line(" 5").line("123").line("0");
-  const auto stopped = v.run(ScreenId::ViewerStart, ScreenId::MainMenu);
+  const auto stopped = v.show(ScreenId::MainMenu);
   EXPECT_EQ(stopped, ScreenId::MainMenu);
   EXPECT_EQ(v.files.opened.size(), 1u);
   EXPECT_EQ(v.bodyRows(), rowsShowing(1, 3));
 
   Viewer w(3);
   w.host.line("31");
-  EXPECT_EQ(w.run(ScreenId::ViewerStart, ScreenId::ViewerStart), ScreenId::ViewerStart);
-  EXPECT_EQ(w.app.filePath, "fa\\fa31");
+  EXPECT_EQ(w.show(ScreenId::ViewerStart), ScreenId::ViewerStart);
+  EXPECT_EQ(w.handedFile(), "fa\\fa31");
 }
 
 TEST(ViewerTest, TopicJumpOpensTheNewFileFromItsStart) {
   Viewer v(3);
   v.addFile("orders\\o7", topicFile("GROUP SEVEN", 2));
   v.host.line("7");
-  v.run(ScreenId::ViewerStart);
+  v.show();
   EXPECT_EQ(v.row(1), "GROUP SEVEN");
   EXPECT_EQ(v.row(4), "line 1");
   EXPECT_EQ(v.row(25), kEndPrompt);

@@ -1,21 +1,28 @@
 #!/usr/bin/env python3
 """Runs a sample of one-line mutations against the whole test suite and reports which survive.
 
-Each mutation replaces one exact text (found once) in one source file, rebuilds, runs ctest until
-the first failure, and puts the file back. A mutation that does not build counts apart.
+The mutations go to a copy of the source tree, never to the tree itself. Each replaces one exact
+text (found once) in one source file of the copy, rebuilds, runs ctest until the first failure, and
+puts the file back. A mutation that does not build counts apart; one whose text is no longer there
+exactly once is reported stale and the run goes on (the exit status is then 1).
 
-Usage: tools/mutation_sample.py [BUILD_DIR] [FILTER,FILTER...]   (run from the source folder)
-A filter is a sample's number, or a piece of the file name or description of the mutations to run.
+Usage: tools/mutation_sample.py [WORK_DIR] [FILTER,FILTER...]   (run from the source folder)
+WORK_DIR holds the copy and its build and is kept, for a later run to build on; without it they go
+to a temporary folder that is removed at the end. A filter is a sample's number, or a piece of the
+file name or description of the mutations to run.
 """
+import shutil
+import signal
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
 # (sample, file, original, mutated, what the mutation does)
 MUTATIONS = [
     # console: the screen model
-    (1, "console/screen.cpp", "  blankRow(kRows);\n", "", "ClearScreen keeps row 25"),
+    (1, "console/screen.cpp", "  if (bottom_ < kRows) clearRow(kRows);\n", "", "ClearScreen keeps row 25"),
     (1, "console/screen.cpp", "(row_ == kRows && bottom_ < kRows)", "(row_ == kRows && bottom_ < kRows - 1)",
      "row-25 scroll only below windows ending above row 24"),
     (1, "console/screen.cpp", "(column_ - 1) % 8 != 0", "(column_ - 1) % 4 != 0", "tab stops every 4"),
@@ -58,14 +65,14 @@ MUTATIONS = [
      "X gets an index list"),
     (1, "reference/menus.cpp", "      for (int n = 15; n <= 28; ++n)", "      for (int n = 15; n < 28; ++n)",
      "second page loses group 28"),
-    (1, "reference/menus.cpp", "judgeStandard(app.choiceText, 29, 39);", "judgeStandard(app.choiceText, 30, 39);",
+    (1, "reference/menus.cpp", "judgeStandard(answer, 29, 39);", "judgeStandard(answer, 30, 39);",
      "first aid refuses 29"),
-    (1, "reference/viewer.cpp", "(app.choiceNumber < 29 ? ", "(app.choiceNumber <= 29 ? ",
+    (1, "reference/viewer.cpp", "(topic < 29 ? ", "(topic <= 29 ? ",
      "topic 29 looked for among the groups"),
     (1, "reference/viewer.cpp", "      } while (lineCount_ < kPageLines);", "      } while (lineCount_ <= kPageLines);",
      "20 lines a page"),
-    (1, "reference/data_files.cpp", "    if (c == 26) {", "    if (c == 27) {", "end-of-file character 27"),
-    (1, "reference/data_files.cpp", "    if (next == '\\r' && !afterLoneLineFeed) {", "    if (next == '\\r') {",
+    (1, "reference/data_file_reader.cpp", "    if (c == 26) {", "    if (c == 27) {", "end-of-file character 27"),
+    (1, "reference/data_file_reader.cpp", "    if (next == '\\r' && !afterLoneLineFeed) {", "    if (next == '\\r') {",
      "CR after a lone LF ends the line"),
     # key
     (1, "key/key_engine.cpp", 'firstCouplet ? "125" : "12345"', 'firstCouplet ? "1235" : "12345"',
@@ -81,8 +88,8 @@ MUTATIONS = [
      '    case TrapCase::CheckPrinter:\n      console_.PrintLine();\n',
      '    case TrapCase::CheckPrinter:\n', "printer prompt without its empty line"),
     (1, "recovery/error_trap.cpp",
-     '      scratchAnswer_ = console_.ReadLine("CHECK disk/drive, and then Press ENTER to resume:  ");\n      console_.ClearScreen();\n',
-     '      scratchAnswer_ = console_.ReadLine("CHECK disk/drive, and then Press ENTER to resume:  ");\n',
+     '      awaitEnter("CHECK disk/drive, and then Press ENTER to resume:  ");\n      console_.ClearScreen();\n',
+     '      awaitEnter("CHECK disk/drive, and then Press ENTER to resume:  ");\n',
      "disk prompt not cleared"),
     # platform
     (1, "platform/error_codes.cpp", "    case EIO:\n      return console::kDeviceIoError;",
@@ -93,9 +100,10 @@ MUTATIONS = [
      "last matching name instead of the first"),
     (1, "platform/cp437.cpp", "  if (code >= 0xB3 && code <= 0xDA) return '+';", "  if (code >= 0xB3 && code < 0xDA) return '+';",
      "ASCII stand-in of 218 lost"),
-    (1, "platform/printer.cpp", "    if (n == 1) return 0;", "    if (n == 0) return 0;", "printer write result misread"),
-    (1, "platform/terminal_output.cpp", "        if (!fullRedraw_ && shown_[row - 1][column - 1] == ch) {",
-     "        if (shown_[row - 1][column - 1] == ch) {", "full redraw skips unchanged cells"),
+    (1, "platform/printer.cpp", "    if (n == 1) {\n      result = 0;", "    if (n == 0) {\n      result = 0;",
+     "printer write result misread"),
+    (1, "platform/screen_update.cpp", "    if (invalid_ || allCleared) eraseAll();",
+     "    if (allCleared) eraseAll();", "full redraw skips unchanged cells"),
     (1, "platform/terminal_input.cpp", "    if (n == 0) {  // the terminal has gone\n      sink.hangUp();",
      "    if (n == 0) {  // the terminal has gone", "end of terminal input not a hang-up"),
     # The second sample, drawn after tests were added for what the first one found.
@@ -124,7 +132,7 @@ MUTATIONS = [
      'constexpr std::string_view kFightingSong = "c32;o6;t113;ms";', "fighting song tempo 113"),
     (2, "key/key_engine.cpp", '  if (lead.group != 0) line += " (" + std::to_string(lead.group) + ")";',
      '  line += " (" + std::to_string(lead.group) + ")";', "outcome without a group shows (0)"),
-    (2, "key/key_engine.cpp", "  if (answer.number == 3) {", "  if (answer.number == 2) {",
+    (2, "key/key_engine.cpp", "  if (answer.number == 3) return", "  if (answer.number == 2) return",
      "answer 2 goes back"),
     (2, "recovery/error_trap.cpp", "  if (handling_) throw console::ProgramExit{0};\n", "",
      "a failure while handling enters the trap again"),
@@ -134,6 +142,20 @@ MUTATIONS = [
      '  if (name.empty() || name == ".") return false;', "'..' is a valid name"),
     (2, "platform/terminal_input.cpp", "constexpr auto kEscapeTimeout = std::chrono::milliseconds(40);",
      "constexpr auto kEscapeTimeout = std::chrono::milliseconds(0);", "no wait for an escape sequence"),
+    # The third sample, after the screens' hand-over moved into the states.
+    (3, "program/run.cpp", "      if (state.topic == 12) reference::CricketSongs(app);",
+     "      if (state.topic == 13) reference::CricketSongs(app);", "the songs before group 13"),
+    (3, "reference/viewer.cpp", "    open();\n    header();\n", "    open();\n",
+     "group files shown without their title"),
+    (3, "reference/menus.cpp", "                           ScreenId::ViewerOpenStep);",
+     "                           ScreenId::ViewerStart);", "index lists entered from the start"),
+    (3, "key/key_engine.cpp", "  return shell::outcomeOf(c.id, answer.number);",
+     "  return shell::outcomeOf(c.id, 1);", "the outcome of lead 1 whichever lead was taken"),
+    (3, "shell/startup.cpp", "constexpr int kMakerTop = 8, kMakerBottom = 14,",
+     "constexpr int kMakerTop = 8, kMakerBottom = 15,", "the maker's box a row taller"),
+    (3, "platform/screen_update.cpp",
+     "    for (auto& row : shown_) row.fill(kUnknown);  // every cell is drawn, blanks too\n", "",
+     "a clear without an erase code keeps what was shown"),
 ]
 
 
@@ -142,51 +164,90 @@ def run(command, cwd, timeout=None):
                           text=True, timeout=timeout)
 
 
+def copy_tree(source, to, work):
+    """The source tree without its build folders, its history and the work folder: the mutations
+    go to this copy, so the source tree is never changed, however the run ends."""
+    names_skipped = shutil.ignore_patterns(".git", "build", "build-*", "__pycache__")
+
+    def skip(folder, names):
+        return set(names_skipped(folder, names)) | {n for n in names if Path(folder, n) == work}
+
+    shutil.copytree(source, to, ignore=skip, symlinks=True)
+
+
+def try_mutation(tree, build, path, original, mutated):
+    """Applies one mutation to the copy, builds and tests it, and puts the file back. Returns
+    "stale" (the text is not there exactly once), "stillborn", "killed" or "survived", with the
+    first failing test when killed."""
+    file = tree / path
+    if not file.is_file():
+        return "stale", "no such file"
+    text = file.read_text()
+    count = text.count(original)
+    if count != 1:
+        return "stale", f"the text to mutate is there {count} times"
+    file.write_text(text.replace(original, mutated))
+    try:
+        if run(["cmake", "--build", str(build), "-j2"], tree).returncode != 0:
+            return "stillborn", ""
+        try:
+            tests = run(["ctest", "-j2", "--stop-on-failure", "--timeout", "90"], build, timeout=900)
+        except subprocess.TimeoutExpired:
+            return "killed", "the suite hung"
+        first = next((line.strip() for line in tests.stdout.splitlines()
+                      if "***" in line or "(Failed)" in line or "Timeout" in line), "")
+        return ("killed", first) if tests.returncode != 0 else ("survived", "")
+    finally:
+        file.write_text(text)
+
+
+def selected(only, sample, path, what):
+    return not only or any(f == str(sample) if f.isdigit() else f in path or f in what
+                           for f in only)
+
+
 def main():
     source = Path.cwd()
-    build = Path(sys.argv[1] if len(sys.argv) > 1 else "build-mut").resolve()
+    work = Path(sys.argv[1]).resolve() if len(sys.argv) > 1 and sys.argv[1] else None
+    if work == source:
+        sys.exit("the work folder must not be the source folder")
     only = [f for f in (sys.argv[2] if len(sys.argv) > 2 else "").split(",") if f]
-    if run(["cmake", "-S", str(source), "-B", str(build)], source).returncode != 0:
-        sys.exit("cmake failed")
-    if run(["cmake", "--build", str(build), "-j2"], source).returncode != 0:
-        sys.exit("the unmutated tree does not build")
-    killed, survived, stillborn = [], [], []
-    for sample, path, original, mutated, what in MUTATIONS:
-        if only and not any(f == str(sample) if f.isdigit() else f in path or f in what
-                            for f in only):
-            continue
-        file = source / path
-        text = file.read_text()
-        if text.count(original) != 1:
-            sys.exit(f"{path}: the text to mutate is not there exactly once: {original!r}")
-        started = time.time()
-        file.write_text(text.replace(original, mutated))
-        try:
-            built = run(["cmake", "--build", str(build), "-j2"], source)
-            if built.returncode != 0:
-                outcome = "does not build"
-                stillborn.append((path, what))
-            else:
-                try:
-                    tests = run(["ctest", "-j2", "--stop-on-failure", "--timeout", "90"], build,
-                                timeout=900)
-                    failed = tests.returncode != 0
-                    first = next((l.strip() for l in tests.stdout.splitlines()
-                                  if "***" in l or "(Failed)" in l or "Timeout" in l), "")
-                except subprocess.TimeoutExpired:
-                    failed, first = True, "the suite hung"
-                outcome = f"killed  {first}" if failed else "SURVIVED"
-                (killed if failed else survived).append((path, what))
-        finally:
-            file.write_text(text)
-        print(f"{path:30} {what:45} {outcome}  ({time.time() - started:.0f} s)", flush=True)
-    run(["cmake", "--build", str(build), "-j2"], source)  # back to the unmutated build
-    total = len(killed) + len(survived)
-    print(f"\n{total} mutations that build: {len(killed)} killed, {len(survived)} survived; "
-          f"{len(stillborn)} did not build")
-    for path, what in survived:
-        print(f"  survived: {path}: {what}")
+    # A signal that ends the run still takes the copy away (unless it was asked to be kept).
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(number, lambda *_: sys.exit(1))
+    scratch = Path(tempfile.mkdtemp(prefix="insects-mutation-")) if work is None else work
+    try:
+        tree, build = scratch / "tree", scratch / "build"
+        if tree.exists():
+            shutil.rmtree(tree)
+        copy_tree(source, tree, scratch)
+        if run(["cmake", "-S", str(tree), "-B", str(build)], tree).returncode != 0:
+            sys.exit("cmake failed")
+        if run(["cmake", "--build", str(build), "-j2"], tree).returncode != 0:
+            sys.exit("the unmutated tree does not build")
+        outcomes = {"killed": [], "survived": [], "stillborn": [], "stale": []}
+        for sample, path, original, mutated, what in MUTATIONS:
+            if not selected(only, sample, path, what):
+                continue
+            started = time.time()
+            outcome, detail = try_mutation(tree, build, path, original, mutated)
+            outcomes[outcome].append((path, what))
+            shown = {"survived": "SURVIVED", "stillborn": "does not build"}.get(outcome, outcome)
+            print(f"{path:30} {what:45} {shown}  {detail}  ({time.time() - started:.0f} s)",
+                  flush=True)
+        total = len(outcomes["killed"]) + len(outcomes["survived"])
+        print(f"\n{total} mutations that build: {len(outcomes['killed'])} killed, "
+              f"{len(outcomes['survived'])} survived; {len(outcomes['stillborn'])} did not build; "
+              f"{len(outcomes['stale'])} stale")
+        for path, what in outcomes["survived"]:
+            print(f"  survived: {path}: {what}")
+        for path, what in outcomes["stale"]:
+            print(f"  stale (its text has changed): {path}: {what}")
+        return 1 if outcomes["stale"] else 0
+    finally:
+        if work is None:
+            shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

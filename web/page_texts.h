@@ -3,7 +3,7 @@
 // letter case, as on the terminal's file system.
 #pragma once
 
-#include "shell/files.h"
+#include "shell/data_file_system.h"
 
 namespace web {
 

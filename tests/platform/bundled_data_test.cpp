@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/dos_files.h"
-#include "reference/data_files.h"
+#include "reference/data_file_reader.h"
 #include "tests/text_matching.h"
 
 namespace {

@@ -102,7 +102,6 @@ TEST(DosFilesTrapTest, MissingAndThenPutInPlace) {
   platform::DosFileSystem disk(root.string());
   ProgramHarness h;
   shell::App app(h.con, h.trap, disk, h.player);
-  app.filePath = "orders\\o9";
   int prompts = 0;
   std::vector<std::string> promptRows;
   h.host.onIdleWait = [&] {
@@ -120,7 +119,7 @@ TEST(DosFilesTrapTest, MissingAndThenPutInPlace) {
     h.host.line("");
   };
   try {
-    for (shell::ScreenId s = ScreenId::ViewerStart; s == ScreenId::ViewerStart;)
+    for (shell::State s = shell::viewerOn("orders\\o9"); s == ScreenId::ViewerStart;)
       s = program::enterScreen(app, s);
   } catch (const testing_support::FakeHost::OutOfInput&) {
   }

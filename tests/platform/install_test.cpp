@@ -39,9 +39,7 @@ TEST(InstallTest, TheInstalledCommandFindsItsTextsFromAnyDirectory) {
                        " | tr -d '\\r'"));
   if (testing_support::haveTmux()) {
     TmuxSession t(shellQuote((prefix / "bin" / "insects").string()), elsewhere.string());
-    ASSERT_TRUE(t.waitForRow(6, "M O R V A N T E L I C"));
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitForRow(1, "MORVANTELIC INSECTS"));
+    ASSERT_TRUE(t.toMainMenu());
     t.line("1");
     ASSERT_TRUE(t.waitForRow(1, "THE MAJOR GROUPS OF INSECTS ETC."));
     t.line("26");

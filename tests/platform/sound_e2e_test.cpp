@@ -100,12 +100,6 @@ class SoundTerminalTest : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  // Answers the title screen; leaves the program at the main menu.
-  static void toMainMenu(TmuxSession& t) {
-    ASSERT_TRUE(t.waitForRow(23, "Press ENTER to continue:"));
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitForRow(25, "ENTER choice (number):"));
-  }
   // From the main menu to group 12, whose text the cricket songs come before.
   static void toTheSongs(TmuxSession& t) {
     t.line("1");
@@ -130,7 +124,7 @@ TEST_F(SoundTerminalTest, TheSoundLibraryIsLoadedForTheSongsAndNotAtRest) {
   TmuxSession t("ALSA_CONFIG_PATH=" + shellQuote(config_.string()) + " " + kBinary + " 2>" +
                     shellQuote(errors_.string()),
                 kData);
-  toMainMenu(t);
+  ASSERT_TRUE(t.toMainMenu());
   const int pid = t.programPid();
   ASSERT_GT(pid, 0);
   EXPECT_FALSE(mapsSoundLibrary(pid));
@@ -164,7 +158,7 @@ TEST_F(SoundTerminalTest, WithTheSoundLibraryHiddenThePresentationPlaysInSilence
   TmuxSession t("LD_LIBRARY_PATH=" + shellQuote(dir_.string()) + " " + kBinary + " 2>" +
                     shellQuote(errors_.string()),
                 kData);
-  toMainMenu(t);
+  ASSERT_TRUE(t.toMainMenu());
   toTheSongs(t);
   ASSERT_TRUE(t.waitForRow(1, "A BRIEF AUDIO PRESENTATION OF THREE SONGS OF CRICKETS..."));
   const auto began = std::chrono::steady_clock::now();
@@ -190,7 +184,7 @@ TEST_F(SoundTerminalTest, ASoundOutputThatNeverOpensGivesWayToTheSilentTimerWith
   TmuxSession t("ALSA_CONFIG_PATH=" + shellQuote(config_.string()) + " " + kBinary + " 2>" +
                     shellQuote(errors_.string()),
                 kData);
-  toMainMenu(t);
+  ASSERT_TRUE(t.toMainMenu());
   toTheSongs(t);
   ASSERT_TRUE(t.waitForRow(1, "A BRIEF AUDIO PRESENTATION OF THREE SONGS OF CRICKETS..."));
   const auto began = std::chrono::steady_clock::now();
@@ -226,7 +220,7 @@ TEST_F(SoundTerminalTest, EveryWayOutEndsTheProgramWhileTheSoundOutputHangs) {
   for (const WayOut& way : ways) {
     SCOPED_TRACE(way.name);
     TmuxSession t("ALSA_CONFIG_PATH=" + shellQuote(config_.string()) + " " + kBinary, kData);
-    toMainMenu(t);
+    ASSERT_TRUE(t.toMainMenu());
     toTheSongs(t);
     ASSERT_TRUE(t.waitForRow(1, "A BRIEF AUDIO PRESENTATION OF THREE SONGS OF CRICKETS..."));
     std::this_thread::sleep_for(way.after);
@@ -241,7 +235,7 @@ TEST_F(SoundTerminalTest, EveryWayOutEndsTheProgramWhileTheSoundOutputHangs) {
 TEST_F(SoundTerminalTest, WithTooLittleMemoryForTheSoundCardTheSongsPlayInSilence) {
   if (runCommand("command -v prlimit").empty()) GTEST_SKIP() << "prlimit is not installed";
   TmuxSession t("prlimit --as=16777216 " + kBinary + " 2>" + shellQuote(errors_.string()), kData);
-  toMainMenu(t);
+  ASSERT_TRUE(t.toMainMenu());
   toTheSongs(t);
   ASSERT_TRUE(t.waitForRow(1, "FIGHTING SONG OF A MALE FIELD CRICKET"));
   ASSERT_TRUE(t.waitFor([&] { return t.row(1).find("ORTHOPTERA") != std::string::npos; }, 40s));

@@ -22,11 +22,13 @@
 #include "platform/sound_output.h"
 #include "reference/cricket_songs.h"
 #include "shell/app.h"
-#include "shell/files.h"
+#include "tests/memory_files.h"
 #include "tests/music_rig.h"
 #include "tests/sound_capture.h"
 
 namespace {
+
+using testing_support::NoFiles;
 
 using namespace std::chrono_literals;
 using testing_support::BlockingHost;
@@ -112,11 +114,6 @@ TEST(SoundOnDemand, MusicQueuedBeforeTheDeviceIsReadyLosesNothing) {
   EXPECT_FALSE(info.audible);
   EXPECT_EQ(info.streamsOpened, 0);
 }
-
-class NoFiles : public shell::DataFileSystem {
- public:
-  int open(std::string_view, std::unique_ptr<shell::ByteStream>&) override { return 53; }
-};
 
 // The presentation's clock at its end, and how long it took on the wall clock.
 struct Presented {

@@ -28,8 +28,7 @@ class TerminalTest : public testing::Test {
     EXPECT_EQ(t.row(1), times(80, "▒"));
     ASSERT_TRUE(t.waitForRow(6, "M O R V A N T E L I C"));
     EXPECT_EQ(t.row(23), std::string(25, ' ') + "☻ Press ENTER to continue:");
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitForRow(1, "MORVANTELIC INSECTS"));
+    ASSERT_TRUE(t.toMainMenu());
   }
 };
 

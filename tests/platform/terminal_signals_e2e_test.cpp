@@ -58,6 +58,7 @@ class Pane {
     return session_.waitForRow(r, text, limit);
   }
   std::string flag(const std::string& name) const { return session_.flag(name); }
+  bool toMainMenu() { return session_.toMainMenu(); }
 
   // The program itself: the one process of that name in the pane's session.
   pid_t program() const {
@@ -163,9 +164,7 @@ void toTitle(Pane& p) {
   ASSERT_TRUE(p.waitForRow(23, "Press ENTER to continue:"));
 }
 void toMainMenu(Pane& p) {
-  toTitle(p);
-  p.keys("Enter");
-  ASSERT_TRUE(p.waitForRow(25, "ENTER choice (number):"));
+  ASSERT_TRUE(p.toMainMenu());
 }
 void paused(Pane& p) {
   toMainMenu(p);

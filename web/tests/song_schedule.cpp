@@ -6,7 +6,7 @@
 
 #include "reference/cricket_songs.h"
 #include "shell/app.h"
-#include "shell/files.h"
+#include "shell/data_file_system.h"
 #include "tests/music_rig.h"
 
 namespace {

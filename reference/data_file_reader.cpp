@@ -1,4 +1,4 @@
-#include "reference/data_files.h"
+#include "reference/data_file_reader.h"
 
 namespace reference {
 

@@ -1,5 +1,5 @@
-// The data files: opened by the paths the menus build (backslash separators, names matched
-// without regard to letter case), read byte by byte, line by line.
+// The data files' format: the lines of a file opened through shell/data_file_system.h, read byte
+// by byte from its stream.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/error_code.h"
-#include "shell/files.h"
+#include "shell/data_file_system.h"
 
 namespace reference {
 

@@ -1,5 +1,5 @@
 // Reading the data files: the line rules.
-#include "reference/data_files.h"
+#include "reference/data_file_reader.h"
 
 #include <gtest/gtest.h>
 

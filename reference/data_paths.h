@@ -1,0 +1,16 @@
+// Where each text lives, in the program's DOS-style paths: one place for the viewer, the menus
+// and the command line.
+#pragma once
+
+#include <string>
+
+namespace reference {
+
+// The file of a topic: "orders\o<n>" for the groups 1 to 28, "fa\fa<n>" for the first-aid topics
+// 29 to 38.
+std::string topicPath(int topic);
+// The index list of a letter, as given: "azarthro\barthros" (file names are matched without
+// regard to letter case).
+std::string indexPath(char letter);
+
+}  // namespace reference
