@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/input_arrival.h"
+#include "platform/events.h"
 #include "platform/terminal_signals.h"
 
 namespace platform {
@@ -105,7 +105,7 @@ Terminal::Terminal(int inputFd, int outputFd) : in_(inputFd), out_(outputFd) {
 
     signals::setTerminal(in_, writeFd_ >= 0 ? writeFd_ : out_, saved_, raw,
                          expanded({"rmkx", "Se", "sgr0", "cnorm"}), expanded({"smkx", "civis"}));
-    input_arrival::arm(in_);  // after the other handlers, so that SIGIO stays this one's
+    Events::instance().armInput(in_);  // after the other handlers, so that SIGIO stays this one's
 
     updateSize();
     // The keypad in application mode, so that its keys (ENTER above all) arrive as their own.
@@ -148,14 +148,13 @@ void Terminal::restoreModes() {
   ::tcflush(in_, TCIFLUSH);
   ::tcsetattr(in_, TCSANOW, &saved_);
   signals::releaseTerminal();
-  input_arrival::disarm();
+  Events::instance().disarmInput();
   modesSaved_ = false;
 }
 
 void Terminal::writeOut(const std::string& bytes) {
   const int fd = writeFd_ >= 0 ? writeFd_ : out_;
   std::optional<std::chrono::steady_clock::time_point> giveUpAt;
-  bool woken = false;
   std::size_t done = 0;
   while (!outputAbandoned_ && done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -163,33 +162,25 @@ void Terminal::writeOut(const std::string& bytes) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
       // A blocking write (no second descriptor) that a signal interrupted.
-      if (fd == out_ && (ending_ || signals::endPending())) outputAbandoned_ = true;
+      if (fd == out_ && (ending_ || endPending())) outputAbandoned_ = true;
     } else if (n < 0 && errno == EAGAIN) {
-      if (!waitWritable(giveUpAt, woken)) outputAbandoned_ = true;
+      if (!waitWritable(giveUpAt)) outputAbandoned_ = true;
     } else {
       outputAbandoned_ = true;  // the terminal has gone; SIGHUP will say so
     }
   }
-  if (woken) signals::notify();  // what woke this wait is still to be seen by the next one
 }
 
-bool Terminal::waitWritable(std::optional<std::chrono::steady_clock::time_point>& giveUpAt,
-                            bool& woken) {
+bool Terminal::waitWritable(std::optional<std::chrono::steady_clock::time_point>& giveUpAt) {
   for (;;) {
     const auto now = std::chrono::steady_clock::now();
-    if (!giveUpAt && (ending_ || signals::endPending())) giveUpAt = now + kOutputGrace;
+    if (!giveUpAt && (ending_ || endPending())) giveUpAt = now + kOutputGrace;
     if (giveUpAt && now >= *giveUpAt) return false;
-    const int timeout =
-        giveUpAt ? static_cast<int>(
-                       std::chrono::ceil<std::chrono::milliseconds>(*giveUpAt - now).count())
-                 : -1;
-    pollfd fds[2] = {{writeFd_, POLLOUT, 0}, {signals::wakeFd(), POLLIN, 0}};
-    const int ready = ::poll(fds, 2, timeout);
-    if (ready > 0 && fds[0].revents) return true;  // room, or a failure the write will report
-    if (ready > 0 && (fds[1].revents & POLLIN)) {
-      signals::drainWakePipe();
-      woken = true;
-    }
+    // Until the grace has begun, a request to end begins it; every other event stays pending
+    // for the wait that watches it.
+    const auto waited =
+        Events::instance().wait({{writeFd_, POLLOUT}}, giveUpAt ? 0u : kEndingEvents, giveUpAt);
+    if (waited.ready) return true;  // room, or a failure the write will report
   }
 }
 

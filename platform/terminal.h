@@ -51,14 +51,20 @@ class Terminal : public console::Host {
   // Gives back everything the terminal layer has taken: modes, descriptors, terminfo.
   void release();
   void readInput(console::InputSink& sink);
-  void takeSignals(console::InputSink& sink);
+  // Takes every pending event into held_: the one place where the terminal takes them.
+  void takeEvents();
+  // Hands the requests taken (and any pending) to the sink.
+  void deliverRequests(console::InputSink& sink);
+  // True while a request to end the program (a break, SIGTERM or SIGHUP) waits to be acted on.
+  bool endPending() const;
+  bool tooSmall() const { return rows_ < console::kRows || columns_ < console::kColumns; }
   // Waits while the window is too small, reading keys; false once a break or hang-up has come.
   bool waitForResize();
   // Writes everything to the terminal, waiting while it does not take more; gives up for good
   // shortly after a request to end the program, so that a terminal that has stopped reading
   // cannot hold the program.
   void writeOut(const std::string& bytes);
-  bool waitWritable(std::optional<std::chrono::steady_clock::time_point>& giveUpAt, bool& woken);
+  bool waitWritable(std::optional<std::chrono::steady_clock::time_point>& giveUpAt);
   void finishEscapeIfDue(console::InputSink& sink);
   bool waitReadable(std::optional<std::chrono::microseconds> timeout, console::InputSink& sink);
   void updateSize();
@@ -78,7 +84,10 @@ class Terminal : public console::Host {
   bool utf8_ = true;
   int rows_ = 0, columns_ = 0;
   std::optional<ScreenUpdate> update_;
-  bool breakSeen_ = false;
+  // The events taken and not yet acted on (platform/events.h).
+  unsigned held_ = 0;
+  // A request to end the program ended the wait for a larger window: no other wait follows.
+  bool endedWhileTooSmall_ = false;
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point escapeDeadline_{};
   Printer printer_;

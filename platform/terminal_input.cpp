@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/input_arrival.h"
+#include "platform/events.h"
 #include "platform/terminal.h"
-#include "platform/terminal_signals.h"
 
 namespace platform {
 
@@ -49,51 +48,61 @@ class EndWatch : public InputSink {
 
 }  // namespace
 
-void Terminal::takeSignals(InputSink& sink) {
+void Terminal::takeEvents() {
+  held_ |= Events::instance().take();
+}
+
+bool Terminal::endPending() const {
+  return ((held_ | Events::instance().pending()) & kEndingEvents) != 0;
+}
+
+void Terminal::deliverRequests(InputSink& sink) {
   sink_ = &sink;
-  if (signals::hangUpRequested.exchange(false)) {
+  takeEvents();
+  const unsigned requests = held_ & kEndingEvents;
+  held_ &= ~kEndingEvents;
+  if (requests & kHangUp) {
     ending_ = true;
     sink.hangUp();
   }
-  if (signals::endRequested.exchange(false)) {
+  if (requests & kEndRequest) {
     ending_ = true;
     sink.endRequested();
   }
-  if (signals::breakRequested.exchange(false)) sink.breakRequested();
+  if (requests & kBreakRequest) sink.breakRequested();
 }
 
 bool Terminal::waitForResize() {
   // Keys typed meanwhile go to the keyboard buffer for later; the break keys act.
-  bool woken = false, ended = false;
   drawTooSmallNotice();
-  while (!ended && (rows_ < console::kRows || columns_ < console::kColumns)) {
-    pollfd fds[2] = {{signals::wakeFd(), POLLIN, 0}, {in_, POLLIN, 0}};
-    ::poll(fds, sink_ ? 2 : 1, -1);
-    if (fds[0].revents & POLLIN) {
-      signals::drainWakePipe();
-      woken = true;
-    }
-    ended = signals::endPending();
-    if (sink_ && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-      EndWatch watch(*sink_);
-      readInput(watch);
-      ended = ended || watch.seen();
-    }
-    const bool continued = signals::continued.exchange(false);  // back from a stop
-    if (!ended && (signals::resized.exchange(false) || continued)) {
+  for (;;) {
+    takeEvents();
+    // A request is kept for the next check, which takes it.
+    if (held_ & kEndingEvents) return false;
+    if (held_ & (kResized | kContinued)) {  // resized, or back from a stop
+      held_ &= ~(kResized | kContinued);
       updateSize();
+      if (!tooSmall()) return true;
       drawTooSmallNotice();
     }
+    const auto waited = Events::instance().wait({{sink_ ? in_ : -1, POLLIN}},
+                                                kEndingEvents | kResized | kContinued);
+    if (waited.ready) {
+      EndWatch watch(*sink_);
+      readInput(watch);
+      if (watch.seen()) {
+        held_ |= kWoken;  // the next wait for input returns at once, for the console to act
+        return false;
+      }
+    }
   }
-  if (woken || ended) signals::notify();  // for the next wait for input, which takes it
-  return !ended;
 }
 
 int Terminal::printByte(std::uint8_t ch) {
   for (;;) {
     // On the way out after SIGTERM or SIGHUP, a printer that takes nothing may not hold it up.
     if (ending_) return 0;
-    const int code = printer_.write(ch, sink_ ? in_ : -1);
+    const int code = printer_.write(ch, sink_ ? in_ : -1, (held_ & kEndingEvents) != 0);
     if (code == Printer::kRequestPending) {
       // A signal's break (SIGINT, SIGQUIT), SIGTERM or SIGHUP while the printer waits: as for a
       // break typed then, nothing more goes to the printer on the way out.
@@ -137,35 +146,29 @@ void Terminal::readInput(InputSink& sink) {
   }
 }
 
-// Waits for input, a wake-up or a signal; returns true when something arrived.
 bool Terminal::waitReadable(std::optional<std::chrono::microseconds> timeout, InputSink& sink) {
-  pollfd fds[2] = {{in_, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
-  timespec spec{};
-  timespec* specPointer = nullptr;
-  if (timeout) {
-    const long long us = std::max<long long>(0, timeout->count());
-    spec.tv_sec = static_cast<time_t>(us / 1000000);
-    spec.tv_nsec = static_cast<long>((us % 1000000) * 1000);
-    specPointer = &spec;
+  takeEvents();
+  // A wake-up or a request taken since the last wait (by a check, or while the screen waited
+  // for a larger window): this wait ends at once.
+  bool arrived = (held_ & (kWoken | kEndingEvents)) != 0;
+  if (!arrived) {
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (timeout)
+      deadline =
+          std::chrono::steady_clock::now() + std::max(*timeout, std::chrono::microseconds::zero());
+    const auto waited = Events::instance().wait({{in_, POLLIN}}, kWaitEvents, deadline);
+    if (waited.ready) readInput(sink);
+    arrived = waited.ready || waited.events;
   }
-  const int ready = ::ppoll(fds, 2, specPointer, nullptr);
-  if (ready <= 0) return false;
-  bool arrived = false;
-  if (fds[1].revents & POLLIN) {
-    signals::drainWakePipe();
-    arrived = true;
-  }
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-    readInput(sink);
-    arrived = true;
-  }
-  takeSignals(sink);
+  held_ &= ~kWoken;
+  deliverRequests(sink);
   return arrived;
 }
 
 void Terminal::pollInput(InputSink& sink) {
-  takeSignals(sink);
-  if (input_arrival::take()) {
+  deliverRequests(sink);
+  if (!Events::instance().inputArmed() || (held_ & kInputArrived)) {
+    held_ &= ~kInputArrived;
     pollfd fd = {in_, POLLIN, 0};
     if (::poll(&fd, 1, 0) > 0) readInput(sink);
   }
@@ -192,7 +195,7 @@ void Terminal::waitInput(InputSink& sink, std::optional<std::chrono::microsecond
 }
 
 void Terminal::wake() {
-  signals::notify();
+  Events::instance().post(kWoken);
 }
 
 }  // namespace platform

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/events.h"
 #include "platform/terminal.h"
-#include "platform/terminal_signals.h"
 
 namespace platform {
 
@@ -122,13 +122,18 @@ void Terminal::drawTooSmallNotice() {
 
 void Terminal::present(const console::Screen& screen, CursorShape cursor) {
   // Back from a stop: the terminal has been taken again with the cursor hidden; draw it all.
-  if (signals::continued.exchange(false)) updateSize();
-  if (signals::resized.exchange(false)) updateSize();
-  if ((rows_ < console::kRows || columns_ < console::kColumns) && !breakSeen_ && !waitForResize()) {
-    breakSeen_ = true;
+  takeEvents();
+  if (held_ & (kResized | kContinued)) {
+    held_ &= ~(kResized | kContinued);
+    updateSize();
+  }
+  // Once a request to end the program has ended the wait for a larger window, nothing waits
+  // again: the way out draws what it can.
+  if (tooSmall() && !endedWhileTooSmall_ && !waitForResize()) {
+    endedWhileTooSmall_ = true;
     return;
   }
-  if (rows_ < console::kRows || columns_ < console::kColumns) return;
+  if (tooSmall()) return;
 
   emit(update_->update(screen, cursor));
 }
