@@ -1,12 +1,7 @@
-// Reading the keyboard: raw input decoded into keys, the signals taken as requests, and the
-// waits for input, a wake-up or a time-out.
+// The waits for input, a wake-up or a time-out, and the events taken as the keyboard's requests.
 #include <poll.h>
-#include <signal.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/events.h"
 #include "platform/terminal.h"
@@ -16,9 +11,6 @@ namespace platform {
 using console::InputSink;
 
 namespace {
-
-// How long an Esc may wait for the rest of its escape sequence before it counts as the Esc key.
-constexpr auto kEscapeTimeout = std::chrono::milliseconds(40);
 
 // Passes everything on, noting the requests that end the program.
 class EndWatch : public InputSink {
@@ -52,10 +44,6 @@ void Terminal::takeEvents() {
   held_ |= Events::instance().take();
 }
 
-bool Terminal::endPending() const {
-  return ((held_ | Events::instance().pending()) & kEndingEvents) != 0;
-}
-
 void Terminal::deliverRequests(InputSink& sink) {
   sink_ = &sink;
   takeEvents();
@@ -82,14 +70,14 @@ bool Terminal::waitForResize() {
     if (held_ & (kResized | kContinued)) {  // resized, or back from a stop
       held_ &= ~(kResized | kContinued);
       updateSize();
-      if (!tooSmall()) return true;
+      if (!size_.tooSmall()) return true;
       drawTooSmallNotice();
     }
-    const auto waited = Events::instance().wait({{sink_ ? in_ : -1, POLLIN}},
+    const auto waited = Events::instance().wait({{sink_ ? keyboard_.fd() : -1, POLLIN}},
                                                 kEndingEvents | kResized | kContinued);
     if (waited.ready) {
       EndWatch watch(*sink_);
-      readInput(watch);
+      keyboard_.read(watch);
       if (watch.seen()) {
         held_ |= kWoken;  // the next wait for input returns at once, for the console to act
         return false;
@@ -102,7 +90,7 @@ int Terminal::printByte(std::uint8_t ch) {
   for (;;) {
     // On the way out after SIGTERM or SIGHUP, a printer that takes nothing may not hold it up.
     if (ending_) return 0;
-    const int code = printer_.write(ch, sink_ ? in_ : -1, (held_ & kEndingEvents) != 0);
+    const int code = printer_.write(ch, sink_ ? keyboard_.fd() : -1, (held_ & kEndingEvents) != 0);
     if (code == Printer::kRequestPending) {
       // A signal's break (SIGINT, SIGQUIT), SIGTERM or SIGHUP while the printer waits: as for a
       // break typed then, nothing more goes to the printer on the way out.
@@ -114,34 +102,11 @@ int Terminal::printByte(std::uint8_t ch) {
     // ends the wait (the byte is dropped; the request is taken at the next check, which ends
     // the program: no printing goes on during a pause, where a break would not).
     EndWatch watch(*sink_);
-    readInput(watch);
+    keyboard_.read(watch);
     if (watch.seen()) {
       printer_.cancelWait();
       ending_ = true;  // nothing more for the printer: the program is on its way out
       return 0;
-    }
-  }
-}
-
-void Terminal::readInput(InputSink& sink) {
-  std::uint8_t bytes[4096];
-  for (;;) {
-    const ssize_t n = ::read(in_, bytes, sizeof bytes);
-    if (n > 0) {
-      decoder_.feed(bytes, static_cast<std::size_t>(n), sink);
-      if (decoder_.pending()) escapeDeadline_ = std::chrono::steady_clock::now() + kEscapeTimeout;
-      // Read on only if more is waiting right now.
-      pollfd fd = {in_, POLLIN, 0};
-      if (::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) continue;
-      return;
-    }
-    if (n == 0) {  // the terminal has gone
-      sink.hangUp();
-      return;
-    }
-    if (errno != EINTR) {
-      sink.hangUp();
-      return;
     }
   }
 }
@@ -156,8 +121,8 @@ bool Terminal::waitReadable(std::optional<std::chrono::microseconds> timeout, In
     if (timeout)
       deadline =
           std::chrono::steady_clock::now() + std::max(*timeout, std::chrono::microseconds::zero());
-    const auto waited = Events::instance().wait({{in_, POLLIN}}, kWaitEvents, deadline);
-    if (waited.ready) readInput(sink);
+    const auto waited = Events::instance().wait({{keyboard_.fd(), POLLIN}}, kWaitEvents, deadline);
+    if (waited.ready) keyboard_.read(sink);
     arrived = waited.ready || waited.events;
   }
   held_ &= ~kWoken;
@@ -169,26 +134,19 @@ void Terminal::pollInput(InputSink& sink) {
   deliverRequests(sink);
   if (!Events::instance().inputArmed() || (held_ & kInputArrived)) {
     held_ &= ~kInputArrived;
-    pollfd fd = {in_, POLLIN, 0};
-    if (::poll(&fd, 1, 0) > 0) readInput(sink);
+    keyboard_.readIfWaiting(sink);
   }
-  finishEscapeIfDue(sink);
-}
-
-void Terminal::finishEscapeIfDue(InputSink& sink) {
-  if (decoder_.pending() && std::chrono::steady_clock::now() >= escapeDeadline_) {
-    decoder_.timeout(sink);
-  }
+  keyboard_.finishEscapeIfDue(sink);
 }
 
 void Terminal::waitInput(InputSink& sink, std::optional<std::chrono::microseconds> timeout) {
-  if (decoder_.pending()) {
+  if (keyboard_.escapePending()) {
     // An escape sequence has begun: wait no longer than the rest of its time.
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-        escapeDeadline_ - std::chrono::steady_clock::now());
+        keyboard_.escapeDeadline() - std::chrono::steady_clock::now());
     const auto limit = std::max(left, std::chrono::microseconds(0));
     if (waitReadable(timeout ? std::min(*timeout, limit) : limit, sink)) return;
-    finishEscapeIfDue(sink);
+    keyboard_.finishEscapeIfDue(sink);
     return;
   }
   waitReadable(timeout, sink);

@@ -96,7 +96,7 @@ MUTATIONS = [
     (1, "platform/printer.cpp", "    if (n == 1) return 0;", "    if (n == 0) return 0;", "printer write result misread"),
     (1, "platform/terminal_output.cpp", "        if (!fullRedraw_ && shown_[row - 1][column - 1] == ch) {",
      "        if (shown_[row - 1][column - 1] == ch) {", "full redraw skips unchanged cells"),
-    (1, "platform/terminal_input.cpp", "    if (n == 0) {  // the terminal has gone\n      sink.hangUp();",
+    (1, "platform/keyboard_reader.cpp", "    if (n == 0) {  // the terminal has gone\n      sink.hangUp();",
      "    if (n == 0) {  // the terminal has gone", "end of terminal input not a hang-up"),
     # The second sample, drawn after tests were added for what the first one found.
     (2, "console/screen.cpp", "      if (row_ > top_) --row_;", "      if (row_ >= top_) --row_;",
@@ -132,7 +132,7 @@ MUTATIONS = [
      "UTF-8 two-byte boundary shifted"),
     (2, "platform/dos_files.cpp", '  if (name.empty() || name == "." || name == "..") return false;',
      '  if (name.empty() || name == ".") return false;', "'..' is a valid name"),
-    (2, "platform/terminal_input.cpp", "constexpr auto kEscapeTimeout = std::chrono::milliseconds(40);",
+    (2, "platform/keyboard_reader.cpp", "constexpr auto kEscapeTimeout = std::chrono::milliseconds(40);",
      "constexpr auto kEscapeTimeout = std::chrono::milliseconds(0);", "no wait for an escape sequence"),
 ]
 
