@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/host.h"
+#include "platform/held_input.h"
 #include "platform/keyboard_reader.h"
 #include "platform/printer.h"
 #include "platform/screen_update.h"
@@ -57,7 +58,7 @@ class Terminal : public console::Host {
   void release();
   // Takes every pending event into held_: the one place where the terminal takes them.
   void takeEvents();
-  // Hands the requests taken (and any pending) to the sink.
+  // Hands the input held and the requests taken (and any pending) to the sink.
   void deliverRequests(console::InputSink& sink);
   // Waits while the window is too small, reading keys; false once a break or hang-up has come.
   bool waitForResize();
@@ -82,7 +83,7 @@ class Terminal : public console::Host {
   bool ending_ = false;
   // A request to end the program ended the wait for a larger window: no other wait follows.
   bool endedWhileTooSmall_ = false;
-  console::InputSink* sink_ = nullptr;  // where keys read outside a wait for input go
+  HeldInput heldInput_;  // read outside a wait for input, for the next check
 };
 
 }  // namespace platform

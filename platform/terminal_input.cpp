@@ -10,42 +10,12 @@ namespace platform {
 
 using console::InputSink;
 
-namespace {
-
-// Passes everything on, noting the requests that end the program.
-class EndWatch : public InputSink {
- public:
-  explicit EndWatch(InputSink& sink) : sink_(sink) {}
-  bool seen() const { return seen_; }
-  void keyTyped(console::Key key) override { sink_.keyTyped(key); }
-  void breakRequested() override {
-    seen_ = true;
-    sink_.breakRequested();
-  }
-  void endRequested() override {
-    seen_ = true;
-    sink_.endRequested();
-  }
-  void pauseRequested() override { sink_.pauseRequested(); }
-  void printerEchoToggled() override { sink_.printerEchoToggled(); }
-  void hangUp() override {
-    seen_ = true;
-    sink_.hangUp();
-  }
-
- private:
-  InputSink& sink_;
-  bool seen_ = false;
-};
-
-}  // namespace
-
 void Terminal::takeEvents() {
   held_ |= Events::instance().take();
 }
 
 void Terminal::deliverRequests(InputSink& sink) {
-  sink_ = &sink;
+  heldInput_.handTo(sink);  // read before anything now pending
   takeEvents();
   const unsigned requests = held_ & kEndingEvents;
   held_ &= ~kEndingEvents;
@@ -61,7 +31,7 @@ void Terminal::deliverRequests(InputSink& sink) {
 }
 
 bool Terminal::waitForResize() {
-  // Keys typed meanwhile go to the keyboard buffer for later; the break keys act.
+  // Keys typed meanwhile are kept for later; the break keys end the wait.
   drawTooSmallNotice();
   for (;;) {
     takeEvents();
@@ -73,12 +43,11 @@ bool Terminal::waitForResize() {
       if (!size_.tooSmall()) return true;
       drawTooSmallNotice();
     }
-    const auto waited = Events::instance().wait({{sink_ ? keyboard_.fd() : -1, POLLIN}},
-                                                kEndingEvents | kResized | kContinued);
+    const auto waited =
+        Events::instance().wait({{keyboard_.fd(), POLLIN}}, kEndingEvents | kResized | kContinued);
     if (waited.ready) {
-      EndWatch watch(*sink_);
-      keyboard_.read(watch);
-      if (watch.seen()) {
+      keyboard_.read(heldInput_);
+      if (heldInput_.takeEndSeen()) {
         held_ |= kWoken;  // the next wait for input returns at once, for the console to act
         return false;
       }
@@ -90,7 +59,7 @@ int Terminal::printByte(std::uint8_t ch) {
   for (;;) {
     // On the way out after SIGTERM or SIGHUP, a printer that takes nothing may not hold it up.
     if (ending_) return 0;
-    const int code = printer_.write(ch, sink_ ? keyboard_.fd() : -1, (held_ & kEndingEvents) != 0);
+    const int code = printer_.write(ch, keyboard_.fd(), (held_ & kEndingEvents) != 0);
     if (code == Printer::kRequestPending) {
       // A signal's break (SIGINT, SIGQUIT), SIGTERM or SIGHUP while the printer waits: as for a
       // break typed then, nothing more goes to the printer on the way out.
@@ -101,9 +70,8 @@ int Terminal::printByte(std::uint8_t ch) {
     // Keys typed while the printer waits: kept for later, and a break or hang-up among them
     // ends the wait (the byte is dropped; the request is taken at the next check, which ends
     // the program: no printing goes on during a pause, where a break would not).
-    EndWatch watch(*sink_);
-    keyboard_.read(watch);
-    if (watch.seen()) {
+    keyboard_.read(heldInput_);
+    if (heldInput_.takeEndSeen()) {
       printer_.cancelWait();
       ending_ = true;  // nothing more for the printer: the program is on its way out
       return 0;
@@ -114,15 +82,16 @@ int Terminal::printByte(std::uint8_t ch) {
 bool Terminal::waitReadable(std::optional<std::chrono::microseconds> timeout, InputSink& sink) {
   takeEvents();
   // A wake-up or a request taken since the last wait (by a check, or while the screen waited
-  // for a larger window): this wait ends at once.
-  bool arrived = (held_ & (kWoken | kEndingEvents)) != 0;
+  // for a larger window), or keys read meanwhile: this wait ends at once.
+  bool arrived = (held_ & (kWoken | kEndingEvents)) != 0 || !heldInput_.empty();
   if (!arrived) {
     std::optional<std::chrono::steady_clock::time_point> deadline;
-    if (timeout)
-      deadline =
-          std::chrono::steady_clock::now() + std::max(*timeout, std::chrono::microseconds::zero());
+    if (timeout) {
+      const auto left = std::max(*timeout, std::chrono::microseconds::zero());
+      deadline = std::chrono::steady_clock::now() + left;
+    }
     const auto waited = Events::instance().wait({{keyboard_.fd(), POLLIN}}, kWaitEvents, deadline);
-    if (waited.ready) keyboard_.read(sink);
+    if (waited.ready) keyboard_.read(sink);  // nothing is held: it would have ended the wait
     arrived = waited.ready || waited.events;
   }
   held_ &= ~kWoken;

@@ -211,6 +211,36 @@ TEST(TerminalEvents, AResizeEndsTheWaitForALargerWindowAndAWakeUpIsKeptForTheWai
   terminal.finish(screen);
 }
 
+// Keys typed while the window is too small are kept, in their order, for the next check; the
+// break key among them ends the wait, and the next wait for input does not wait.
+TEST(TerminalEvents, KeysTypedDuringTheWaitForALargerWindowAreKeptAndABreakEndsIt) {
+  TestPty pty;
+  if (pty.master < 0) GTEST_SKIP() << "no pseudo-terminal available";
+  ::setenv("TERM", "xterm", 1);
+  Reader reader(pty);
+  console::Screen screen;
+  Sink sink;
+  platform::Terminal terminal(pty.slave, pty.slave);
+  takeRequests();
+  setSize(pty, 10, 40);
+  ::kill(::getpid(), SIGWINCH);
+  std::thread typist([&pty] {
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(::write(pty.master, "ab", 2), 2);
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(::write(pty.master, "\x1C", 1), 1);  // Ctrl-\, a break request
+  });
+  const auto start = Clock::now();
+  terminal.present(screen, console::CursorShape::Hidden);
+  typist.join();
+  EXPECT_LT(Clock::now() - start, 3s);
+  EXPECT_TRUE(sink.seen.empty()) << "handed over only at the next check";
+  terminal.waitInput(sink, 5s);
+  EXPECT_EQ(sink.seen, (std::vector<std::string>{"key97", "key98", "break"}));
+  EXPECT_LT(Clock::now() - start, 3s);
+  terminal.finish(screen);
+}
+
 struct WaitCase {
   const char* name;
   int signal;  // 0: a wake-up
