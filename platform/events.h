@@ -57,7 +57,8 @@ class Events {
   };
   // Waits until one of the watched events is pending (which may be so already), a descriptor is
   // ready or the deadline passes (none: no time limit). Events posted meanwhile that are not
-  // watched stay pending for a later wait. A negative descriptor is not watched.
+  // watched stay pending for a later wait. A negative descriptor is not watched; at most three
+  // are.
   Outcome wait(std::initializer_list<Watch> watches, unsigned events,
                std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 

@@ -113,7 +113,7 @@ void Terminal::present(const console::Screen& screen, CursorShape cursor) {
     updateSize();
   }
   // Once a request to end the program has ended the wait for a larger window, nothing waits
-  // again: the way out draws what it can.
+  // again: on the way out a window still too small is left as it is.
   if (size_.tooSmall() && !endedWhileTooSmall_ && !waitForResize()) {
     endedWhileTooSmall_ = true;
     return;
