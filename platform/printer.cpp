@@ -10,7 +10,7 @@
 #include <cerrno>
 
 #include "console/error_code.h"
-#include "platform/terminal_signals.h"
+#include "platform/events.h"
 
 extern char** environ;
 
@@ -63,13 +63,12 @@ bool Printer::start() {
   return true;
 }
 
-int Printer::write(std::uint8_t ch, int keyboardFd) {
+int Printer::write(std::uint8_t ch, int keyboardFd, bool requestTaken) {
   if (pipe_ < 0 && !start()) return kDeviceFault;
   const auto now = std::chrono::steady_clock::now();
   // The patience counts from the first attempt at this byte, across returns for typed keys.
   if (!waitingSince_) waitingSince_ = now;
   const auto giveUpAt = *waitingSince_ + patience_;
-  bool woken = false;
   int result = kDeviceFault;
   for (;;) {
     const ssize_t n = ::write(pipe_, &ch, 1);
@@ -79,26 +78,21 @@ int Printer::write(std::uint8_t ch, int keyboardFd) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
-      if (signals::endPending()) {
+      if (requestTaken) {
+        result = kRequestPending;
+        break;
+      }
+      // A printer that takes nothing more within the patience is a failure, keys typed or not.
+      if (std::chrono::steady_clock::now() >= giveUpAt) break;
+      // Other events (a wake-up, a resize) stay pending for the waits that watch them.
+      const auto waited = Events::instance().wait({{pipe_, POLLOUT}, {keyboardFd, POLLIN}},
+                                                  kEndingEvents, giveUpAt);
+      if (waited.events) {
         result = kRequestPending;  // the program is to end: the request is taken, not the printer
         break;
       }
-      const auto left =
-          std::chrono::ceil<std::chrono::milliseconds>(giveUpAt - std::chrono::steady_clock::now());
-      if (left.count() <= 0) break;  // a printer that takes nothing more is a failure
-      pollfd fds[3] = {{pipe_, POLLOUT, 0},
-                       {signals::wakeFd(), POLLIN, 0},
-                       {keyboardFd, POLLIN, 0}};  // a negative descriptor is not watched
-      if (::poll(fds, 3, static_cast<int>(left.count())) > 0) {
-        if (fds[1].revents & POLLIN) {
-          signals::drainWakePipe();
-          woken = true;
-        }
-        if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
-          if (woken) signals::notify();
-          return kKeysTyped;  // the byte is still to be sent
-        }
-      }
+      if (waited.ready & 2u) return kKeysTyped;  // the byte is still to be sent
+      if (waited.timedOut) break;
       continue;
     }
     // The spooler has gone: start a new one at the next attempt.
@@ -106,7 +100,6 @@ int Printer::write(std::uint8_t ch, int keyboardFd) {
     break;
   }
   waitingSince_.reset();
-  if (woken) signals::notify();  // what woke this wait is still to be seen by the next one
   return result;
 }
 

@@ -26,13 +26,14 @@ class Printer {
 
   // 0 on success; 25 (device fault) when the spooler cannot be started, has gone, or takes no
   // more within the patience. While the printer waits and a request to end the program (a
-  // break, SIGTERM or SIGHUP) waits to be taken, the byte is dropped and kRequestPending
-  // returned at once: the printer is given up, as for a break typed then. While the printer
-  // waits, keys typed on `keyboardFd` (if not negative) return kKeysTyped: the byte is to be
-  // written again once they are read, and the patience goes on from where it was.
+  // break, SIGTERM or SIGHUP) is pending among the events, or has been taken but not yet acted
+  // on (`requestTaken`), the byte is dropped and kRequestPending returned at once: the printer
+  // is given up, as for a break typed then. While the printer waits, keys typed on `keyboardFd`
+  // (if not negative) return kKeysTyped: the byte is to be written again once they are read, and
+  // the patience goes on from where it was.
   static constexpr int kKeysTyped = -1;
   static constexpr int kRequestPending = -2;
-  int write(std::uint8_t ch, int keyboardFd = -1);
+  int write(std::uint8_t ch, int keyboardFd = -1, bool requestTaken = false);
   // The byte that write() left for kKeysTyped is not to be sent after all.
   void cancelWait() { waitingSince_.reset(); }
 

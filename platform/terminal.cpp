@@ -1,44 +1,23 @@
 #include "platform/terminal.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <term.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <initializer_list>
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/input_arrival.h"
+#include "platform/events.h"
 #include "platform/terminal_signals.h"
 
 namespace platform {
 
 namespace {
-
-// How long output may still wait for a terminal that does not take it once the program is to end.
-constexpr auto kOutputGrace = std::chrono::milliseconds(250);
-
-// The terminal opened once more: its own open file description can be made non-blocking without
-// changing the one that the program shares with the shell. -1 where that is not possible.
-int openNonBlockingWriter(int fd) {
-  char path[40];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-  int writer = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (writer < 0) {
-    if (const char* name = ::ttyname(fd)) {
-      writer = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    }
-  }
-  return writer;
-}
 
 // A capability with its padding worked out, for the signal handlers to write as it is.
 std::string gExpanded;
@@ -62,7 +41,8 @@ const char* Terminal::capability(const char* name) {
   return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
-Terminal::Terminal(int inputFd, int outputFd) : in_(inputFd), out_(outputFd) {
+Terminal::Terminal(int inputFd, int outputFd)
+    : in_(inputFd), out_(outputFd), writer_(outputFd), size_(outputFd), keyboard_(inputFd) {
   if (!::isatty(in_) || !::isatty(out_)) throw std::runtime_error("not a terminal");
   std::setlocale(LC_ALL, "");
   // UTF-8 unless the locale names another character set: without any locale set (the C locale
@@ -84,38 +64,30 @@ Terminal::Terminal(int inputFd, int outputFd) : in_(inputFd), out_(outputFd) {
     if (!capability("cup") || tigetflag(const_cast<char*>("hc")) > 0) {
       throw std::runtime_error(refusal);
     }
-    update_.emplace(terminfoCodes(), utf8_);
-    if (::tcgetattr(in_, &saved_) != 0) {
-      throw std::runtime_error("cannot read the terminal's modes");
-    }
-    // The wake pipe before anything else takes a descriptor: with few descriptors left the
-    // program either cannot start, the terminal untouched, or does without the second writer.
-    signals::install();
-    writeFd_ = openNonBlockingWriter(out_);
-    termios raw = saved_;
-    raw.c_iflag &=
-        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cflag |= CS8;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    modesSaved_ = true;
-    ::tcsetattr(in_, TCSAFLUSH, &raw);
-
-    signals::setTerminal(in_, writeFd_ >= 0 ? writeFd_ : out_, saved_, raw,
-                         expanded({"rmkx", "Se", "sgr0", "cnorm"}), expanded({"smkx", "civis"}));
-    input_arrival::arm(in_);  // after the other handlers, so that SIGIO stays this one's
-
-    updateSize();
-    // The keypad in application mode, so that its keys (ENTER above all) arrive as their own.
-    put("smkx");
-    put("civis");
-    emit({});
+    takeOver();
   } catch (...) {
     release();
     throw;
   }
+}
+
+void Terminal::takeOver() {
+  update_.emplace(terminfoCodes(), utf8_);
+  modes_.emplace(in_);
+  // The wake pipe before anything else takes a descriptor: with few descriptors left the
+  // program either cannot start, the terminal untouched, or does without the second writer.
+  signals::install();
+  writer_.openOwnDescriptor();
+  modes_->setRaw();
+  signals::setTerminal(in_, writer_.fd(), modes_->foundModes(), modes_->rawModes(),
+                       expanded({"rmkx", "Se", "sgr0", "cnorm"}), expanded({"smkx", "civis"}));
+  Events::instance().armInput(in_);  // after the other handlers, so that SIGIO stays this one's
+
+  updateSize();
+  // The keypad in application mode, so that its keys (ENTER above all) arrive as their own.
+  put("smkx");
+  put("civis");
+  emit({});
 }
 
 Terminal::~Terminal() {
@@ -124,73 +96,23 @@ Terminal::~Terminal() {
 
 void Terminal::release() {
   restoreModes();
-  if (writeFd_ >= 0) ::close(writeFd_);
-  writeFd_ = -1;
   if (cur_term != nullptr) del_curterm(cur_term);  // the terminal description read by setupterm
   cur_term = nullptr;
 }
 
 void Terminal::restoreModes() {
-  if (!modesSaved_) return;
+  if (!modes_ || !modes_->raw()) return;
   put("rmkx");
   if (capability("Se")) put("Se");
   put("sgr0");
   put("cnorm");
-  if (outputAbandoned_) {
-    // What a terminal that stopped reading has not taken is dropped, not waited for; then the
-    // resets go into the emptied queue, after a CAN that ends a sequence cut short.
-    ::tcflush(out_, TCOFLUSH);
-    outputAbandoned_ = false;
-    pendingOutput_ = std::string(1, '\x18') + pendingOutput_;
-    ending_ = true;  // if even that does not fit, it is given up after the grace
-  }
+  // A terminal that stopped reading: if even the resets do not fit, they are given up after the
+  // grace.
+  if (writer_.dropUnwritten()) ending_ = true;
   emit({});
-  ::tcflush(in_, TCIFLUSH);
-  ::tcsetattr(in_, TCSANOW, &saved_);
+  modes_->restore();
   signals::releaseTerminal();
-  input_arrival::disarm();
-  modesSaved_ = false;
-}
-
-void Terminal::writeOut(const std::string& bytes) {
-  const int fd = writeFd_ >= 0 ? writeFd_ : out_;
-  std::optional<std::chrono::steady_clock::time_point> giveUpAt;
-  bool woken = false;
-  std::size_t done = 0;
-  while (!outputAbandoned_ && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      // A blocking write (no second descriptor) that a signal interrupted.
-      if (fd == out_ && (ending_ || signals::endPending())) outputAbandoned_ = true;
-    } else if (n < 0 && errno == EAGAIN) {
-      if (!waitWritable(giveUpAt, woken)) outputAbandoned_ = true;
-    } else {
-      outputAbandoned_ = true;  // the terminal has gone; SIGHUP will say so
-    }
-  }
-  if (woken) signals::notify();  // what woke this wait is still to be seen by the next one
-}
-
-bool Terminal::waitWritable(std::optional<std::chrono::steady_clock::time_point>& giveUpAt,
-                            bool& woken) {
-  for (;;) {
-    const auto now = std::chrono::steady_clock::now();
-    if (!giveUpAt && (ending_ || signals::endPending())) giveUpAt = now + kOutputGrace;
-    if (giveUpAt && now >= *giveUpAt) return false;
-    const int timeout =
-        giveUpAt ? static_cast<int>(
-                       std::chrono::ceil<std::chrono::milliseconds>(*giveUpAt - now).count())
-                 : -1;
-    pollfd fds[2] = {{writeFd_, POLLOUT, 0}, {signals::wakeFd(), POLLIN, 0}};
-    const int ready = ::poll(fds, 2, timeout);
-    if (ready > 0 && fds[0].revents) return true;  // room, or a failure the write will report
-    if (ready > 0 && (fds[1].revents & POLLIN)) {
-      signals::drainWakePipe();
-      woken = true;
-    }
-  }
+  Events::instance().disarmInput();
 }
 
 std::chrono::microseconds Terminal::timeOfDay() {

@@ -1,19 +1,23 @@
-// The user's terminal as the console's host: the screen model drawn through terminfo with only
-// the changed cells sent (terminal_output.cpp), the keyboard decoded from raw input and signals
-// taken as the keyboard's requests (terminal_input.cpp), and the time of day.
+// The user's terminal as the console's host. A thin host over the terminal's jobs: its modes
+// (tty_modes.h), what the program writes (terminal_writer.h), the window's size
+// (terminal_size.h), the keyboard (keyboard_reader.h), the signals and wake-ups (events.h) and
+// the printer (printer.h). Here: the screen model drawn through terminfo with only the changed
+// cells sent (terminal_output.cpp), the waits and the events taken as the keyboard's requests
+// (terminal_input.cpp), and the time of day.
 #pragma once
 
-#include <termios.h>
-
-#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
 
 #include "console/host.h"
-#include "platform/key_decoder.h"
+#include "platform/held_input.h"
+#include "platform/keyboard_reader.h"
 #include "platform/printer.h"
 #include "platform/screen_update.h"
+#include "platform/terminal_size.h"
+#include "platform/terminal_writer.h"
+#include "platform/tty_modes.h"
 
 namespace platform {
 
@@ -47,19 +51,17 @@ class Terminal : public console::Host {
  private:
   // A terminfo string capability, or null where the terminal lacks it.
   static const char* capability(const char* name);
+  // Takes over the terminal: the rest of the constructor, which gives back on a failure.
+  void takeOver();
   void restoreModes();
   // Gives back everything the terminal layer has taken: modes, descriptors, terminfo.
   void release();
-  void readInput(console::InputSink& sink);
-  void takeSignals(console::InputSink& sink);
+  // Takes every pending event into held_: the one place where the terminal takes them.
+  void takeEvents();
+  // Hands the input held and the requests taken (and any pending) to the sink.
+  void deliverRequests(console::InputSink& sink);
   // Waits while the window is too small, reading keys; false once a break or hang-up has come.
   bool waitForResize();
-  // Writes everything to the terminal, waiting while it does not take more; gives up for good
-  // shortly after a request to end the program, so that a terminal that has stopped reading
-  // cannot hold the program.
-  void writeOut(const std::string& bytes);
-  bool waitWritable(std::optional<std::chrono::steady_clock::time_point>& giveUpAt, bool& woken);
-  void finishEscapeIfDue(console::InputSink& sink);
   bool waitReadable(std::optional<std::chrono::microseconds> timeout, console::InputSink& sink);
   void updateSize();
   void drawTooSmallNotice();
@@ -67,36 +69,21 @@ class Terminal : public console::Host {
   void put(const char* capability);
 
   int in_, out_;
-  int writeFd_ = -1;  // the terminal opened again, non-blocking, for the program's own writes
-  bool outputAbandoned_ = false;
+  bool utf8_ = true;
+  std::optional<TtyModes> modes_;
+  TerminalWriter writer_;
+  TerminalSize size_;
+  KeyboardReader keyboard_;
+  Printer printer_;
+  std::optional<ScreenUpdate> update_;
+  // The events taken and not yet acted on (platform/events.h).
+  unsigned held_ = 0;
   // SIGTERM or SIGHUP has been taken, or a break typed while the printer waited: the program is
   // on its way out.
   bool ending_ = false;
-  console::InputSink* sink_ = nullptr;  // where keys read outside a wait for input go
-  termios saved_{};
-  bool modesSaved_ = false;
-  bool utf8_ = true;
-  int rows_ = 0, columns_ = 0;
-  std::optional<ScreenUpdate> update_;
-  bool breakSeen_ = false;
-  KeyDecoder decoder_;
-  std::chrono::steady_clock::time_point escapeDeadline_{};
-  Printer printer_;
-  std::string pendingOutput_;
-};
-
-// The terminfo description of a terminal type, read without a terminal: lets the drawing be
-// checked and measured for a type without the terminal itself.
-class TerminalDescription {
- public:
-  explicit TerminalDescription(const char* type);
-  ~TerminalDescription();
-  TerminalDescription(const TerminalDescription&) = delete;
-  TerminalDescription& operator=(const TerminalDescription&) = delete;
-  bool loaded() const { return loaded_; }
-
- private:
-  bool loaded_ = false;
+  // A request to end the program ended the wait for a larger window: no other wait follows.
+  bool endedWhileTooSmall_ = false;
+  HeldInput heldInput_;  // read outside a wait for input, for the next check
 };
 
 }  // namespace platform

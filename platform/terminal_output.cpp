@@ -1,16 +1,12 @@
 // Drawing the screen model on the terminal.
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <term.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/events.h"
 #include "platform/terminal.h"
-#include "platform/terminal_signals.h"
 
 namespace platform {
 
@@ -43,7 +39,7 @@ std::string Terminal::padded(const char* value) {
 }
 
 void Terminal::put(const char* name) {
-  pendingOutput_ += padded(capability(name));
+  writer_.queue(padded(capability(name)));
 }
 
 TerminalCodes Terminal::terminfoCodes() {
@@ -96,52 +92,35 @@ TerminalCodes Terminal::terminfoCodes() {
 }
 
 void Terminal::emit(const std::string& bytes) {
-  pendingOutput_ += bytes;
-  writeOut(pendingOutput_);
-  pendingOutput_.clear();
+  writer_.queue(bytes);
+  writer_.flush(ending_ || (held_ & kEndingEvents) != 0);
 }
 
 void Terminal::updateSize() {
-  winsize size{};
-  if (::ioctl(out_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    rows_ = size.ws_row;
-    columns_ = size.ws_col;
-  } else {
-    rows_ = tigetnum(const_cast<char*>("lines"));
-    columns_ = tigetnum(const_cast<char*>("cols"));
-  }
+  size_.update();
   if (update_) update_->invalidate();
 }
 
 void Terminal::drawTooSmallNotice() {
-  std::string out = padded(capability("clear"));
-  out += "Please make this terminal at least 80 x 25 (now " + std::to_string(columns_) + " x " +
-         std::to_string(rows_) + ").";
-  emit(out);
+  emit(padded(capability("clear")) + size_.notice());
 }
 
 void Terminal::present(const console::Screen& screen, CursorShape cursor) {
   // Back from a stop: the terminal has been taken again with the cursor hidden; draw it all.
-  if (signals::continued.exchange(false)) updateSize();
-  if (signals::resized.exchange(false)) updateSize();
-  if ((rows_ < console::kRows || columns_ < console::kColumns) && !breakSeen_ && !waitForResize()) {
-    breakSeen_ = true;
+  takeEvents();
+  if (held_ & (kResized | kContinued)) {
+    held_ &= ~(kResized | kContinued);
+    updateSize();
+  }
+  // Once a request to end the program has ended the wait for a larger window, nothing waits
+  // again: on the way out a window still too small is left as it is.
+  if (size_.tooSmall() && !endedWhileTooSmall_ && !waitForResize()) {
+    endedWhileTooSmall_ = true;
     return;
   }
-  if (rows_ < console::kRows || columns_ < console::kColumns) return;
+  if (size_.tooSmall()) return;
 
   emit(update_->update(screen, cursor));
-}
-
-TerminalDescription::TerminalDescription(const char* type) {
-  int error = 0;
-  loaded_ = setupterm(const_cast<char*>(type), 1, &error) == 0;
-}
-
-TerminalDescription::~TerminalDescription() {
-  if (!loaded_) return;
-  del_curterm(cur_term);
-  cur_term = nullptr;
 }
 
 void Terminal::beep() {

@@ -1,28 +1,18 @@
 #include "platform/terminal_signals.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
-#include <string>
 
-#include "platform/input_arrival.h"
+#include "platform/events.h"
 
 namespace platform::signals {
 
-std::atomic<bool> breakRequested{false};
-std::atomic<bool> endRequested{false};
-std::atomic<bool> hangUpRequested{false};
-std::atomic<bool> resized{false};
-std::atomic<bool> continued{false};
-
 namespace {
-
-int gWakePipe[2] = {-1, -1};
 
 // The terminal as the on-the-spot handlers see it. Written before gHeld is set, read only while
 // it is set.
@@ -38,7 +28,7 @@ HeldTerminal gTerminal;
 std::atomic<bool> gHeld{false};
 
 // Signals whose default action ends the program; each gives the terminal back first. (SIGIO
-// announces typed input: input_arrival takes it.)
+// announces typed input: the events take it.)
 constexpr int kEnding[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
                            SIGXFSZ, SIGPWR,  SIGSYS,  SIGTRAP,   SIGILL,  SIGSEGV,
                            SIGABRT, SIGBUS,  SIGFPE,  SIGSTKFLT};
@@ -66,25 +56,7 @@ void giveBack() {
   writeAll(gTerminal.writeFd, gTerminal.reset, gTerminal.resetLength);
   ::tcsetattr(gTerminal.modesFd, TCSANOW, &gTerminal.found);
   // The open file description is the shell's too: its flags and owner go back as they were.
-  input_arrival::giveBackOnTheSpot();
-}
-
-void onRequest(int signal) {
-  switch (signal) {
-    case SIGHUP:
-      hangUpRequested = true;
-      break;
-    case SIGTERM:
-      endRequested = true;
-      break;
-    case SIGWINCH:
-      resized = true;
-      break;
-    default:  // SIGINT, SIGQUIT
-      breakRequested = true;
-      break;
-  }
-  notify();
+  Events::instance().giveBackInputOnTheSpot();
 }
 
 void handle(int signal, void (*handler)(int), int flags = 0) {
@@ -109,11 +81,10 @@ void retake() {
     // What was typed while stopped was meant for whoever had the terminal then.
     ::tcflush(gTerminal.modesFd, TCIFLUSH);
     ::tcsetattr(gTerminal.modesFd, TCSANOW, &gTerminal.raw);
-    input_arrival::retakeOnTheSpot();
+    Events::instance().retakeInputOnTheSpot();
     writeAll(gTerminal.writeFd, gTerminal.retake, gTerminal.retakeLength);
   }
-  continued = true;
-  notify();
+  Events::instance().post(kContinued);
 }
 
 void onStop(int) {
@@ -147,45 +118,20 @@ void copyBytes(std::string_view from, char (&to)[256], std::size_t& length) {
 }  // namespace
 
 void install() {
-  if (gWakePipe[0] < 0) {
-    if (::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-      throw std::runtime_error(std::string("cannot make the pipe that wakes the program (") +
-                               std::strerror(errno) + ")");
-    }
+  static bool stackSet = false;
+  Events::instance().install();
+  if (!stackSet) {
     stack_t stack{};
     stack.ss_sp = gAlternateStack;
     stack.ss_size = sizeof gAlternateStack;
     ::sigaltstack(&stack, nullptr);
+    stackSet = true;
   }
-  // No SA_RESTART: a blocking call that a signal interrupts returns, so that its caller can look
-  // at the requests.
-  for (int s : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH}) handle(s, onRequest);
   handle(SIGTSTP, onStop);
   handle(SIGCONT, onContinue);
   for (int s : kEnding) handle(s, onEnding, SA_ONSTACK);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) handle(s, onEnding);
   ::signal(SIGPIPE, SIG_IGN);
-}
-
-int wakeFd() {
-  return gWakePipe[0];
-}
-
-void notify() {
-  const char byte = 1;
-  const int saved = errno;
-  [[maybe_unused]] ssize_t ignored = ::write(gWakePipe[1], &byte, 1);
-  errno = saved;
-}
-
-void drainWakePipe() {
-  char drain[64];
-  while (::read(gWakePipe[0], drain, sizeof drain) > 0) {
-  }
-}
-
-bool endPending() {
-  return breakRequested || endRequested || hangUpRequested;
 }
 
 void setTerminal(int modesFd, int writeFd, const termios& found, const termios& raw,

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/events.h"
 #include "platform/terminal_signals.h"
 
 namespace {
@@ -172,14 +173,18 @@ TEST(Printer, TheEndOfTheProgramDoesNotWaitForTheSpooler) {
 
 TEST(Printer, ARequestToEndTheProgramIsNotHeldUpByAStuckSpooler) {
   platform::signals::install();
-  // SIGTERM's request, and the break that SIGINT or SIGQUIT asks for.
-  for (std::atomic<bool>* request :
-       {&platform::signals::endRequested, &platform::signals::breakRequested}) {
+  auto& events = platform::Events::instance();
+  // SIGTERM's request and the break that SIGINT asks for, each as the signal itself; a wake-up
+  // or a resize meanwhile does not end the wait, and stays pending for the wait for input.
+  for (int signal : {SIGTERM, SIGINT}) {
+    events.take();
     Printer printer(shell("exec sleep 5"), 10s);
-    std::thread requester([request] {
-      std::this_thread::sleep_for(300ms);
-      *request = true;
-      platform::signals::notify();
+    std::thread requester([signal, &events] {
+      std::this_thread::sleep_for(200ms);
+      events.post(platform::kWoken);
+      ::kill(::getpid(), SIGWINCH);
+      std::this_thread::sleep_for(200ms);
+      ::kill(::getpid(), signal);
     });
     const auto start = Clock::now();
     int code = 0;
@@ -189,9 +194,24 @@ TEST(Printer, ARequestToEndTheProgramIsNotHeldUpByAStuckSpooler) {
     EXPECT_EQ(code, Printer::kRequestPending);
     EXPECT_LT(Clock::now() - start, 2s);
     requester.join();
-    *request = false;
-    platform::signals::drainWakePipe();
+    const unsigned expected = platform::kWoken | platform::kResized |
+                              (signal == SIGTERM ? platform::kEndRequest : platform::kBreakRequest);
+    EXPECT_EQ(events.take() & ~platform::kInputArrived, expected);
   }
+}
+
+// A request taken already (by an earlier check) but not yet acted on gives the printer up as soon
+// as it would wait.
+TEST(Printer, ARequestTakenAlreadyGivesUpAStuckSpoolerAtOnce) {
+  Printer printer(shell("exec sleep 5"), 10s);
+  const auto start = Clock::now();
+  int code = 0;
+  for (long i = 0; i < 100'000; ++i) {
+    code = printer.write('x', -1, true);
+    if (code != 0) break;
+  }
+  EXPECT_EQ(code, Printer::kRequestPending);
+  EXPECT_LT(Clock::now() - start, 2s);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "shell/startup.h"
 #include "tests/fake_host.h"
 #include "tests/platform/cp437_glyphs.h"
+#include "tests/platform/terminal_description.h"
 #include "tests/platform/terminal_model.h"
 
 namespace {
@@ -91,7 +92,7 @@ struct Rig {
   }
 
   TerminalType type;
-  platform::TerminalDescription description;
+  testing_support::TerminalDescription description;
   bool loaded = false;
   std::optional<platform::ScreenUpdate> update;
   TerminalModel terminal;
