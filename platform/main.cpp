@@ -11,14 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/music_player.h"
 #include "platform/command_line.h"
 #include "platform/dos_files.h"
 #include "platform/sound_output.h"
 #include "platform/terminal.h"
 #include "program/run.h"
-#include "recovery/error_trap.h"
 
 #ifndef INSECTS_VERSION
 #define INSECTS_VERSION "unknown"
@@ -63,19 +60,10 @@ int runScreens(const std::string& folder) {
     std::fprintf(stderr, "insects: %s\n", e.what());
     return 1;
   }
-  int status = 0;
-  {
-    console::Console console(*terminal);
-    recovery::ErrorTrap trap(console);
-    console.setFailureHandler(&trap);
-    platform::DosFileSystem files(folder);
-    std::unique_ptr<console::SoundDevice> sound = platform::openSoundDevice();
-    console::MusicStringPlayer player(console, trap, *sound);
-    shell::App app{console, trap, files, player};
-    status = program::runProgram(app);
-    terminal->finish(console.screen());
-  }
-  return status;
+  platform::DosFileSystem files(folder);
+  std::unique_ptr<console::SoundDevice> sound = platform::openSoundDevice();
+  return program::runOnHost(*terminal, files, *sound,
+                            [&](const console::Screen& screen) { terminal->finish(screen); });
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <exception>
 #include <new>
 
+#include "console/console.h"
 #include "console/error_code.h"
+#include "console/music_player.h"
 #include "key/key_engine.h"
+#include "recovery/error_trap.h"
 #include "reference/cricket_songs.h"
 #include "reference/menus.h"
 #include "reference/viewer.h"
@@ -70,6 +73,18 @@ int runProgram(App& app) {
     return exit.status;
   }
   return 0;
+}
+
+int runOnHost(console::Host& host, shell::DataFileSystem& files, console::SoundDevice& sound,
+              const std::function<void(const console::Screen&)>& atEnd) {
+  console::Console console(host);
+  recovery::ErrorTrap trap(console);
+  console.setFailureHandler(&trap);
+  console::MusicStringPlayer player(console, trap, sound);
+  App app{console, trap, files, player};
+  const int status = runProgram(app);
+  atEnd(console.screen());
+  return status;
 }
 
 }  // namespace program

@@ -2,7 +2,13 @@
 // enters the screen of each state in turn until the program ends.
 #pragma once
 
+#include <functional>
+
+#include "console/host.h"
+#include "console/screen.h"
+#include "console/sound_device.h"
 #include "shell/app.h"
+#include "shell/data_file_system.h"
 
 namespace program {
 
@@ -11,5 +17,12 @@ shell::State enterScreen(shell::App& app, const shell::State& state);
 
 // Runs the program from the start-up screens until it ends; returns the exit status.
 int runProgram(shell::App& app);
+
+// Assembles the program on a host and runs it, the same for every host: the console over the
+// host's screen and keyboard, the error trap installed before anything is drawn, the host's texts
+// and sound device, and the state loop. `atEnd` is handed the last screen while the console still
+// stands. Returns the exit status.
+int runOnHost(console::Host& host, shell::DataFileSystem& files, console::SoundDevice& sound,
+              const std::function<void(const console::Screen&)>& atEnd);
 
 }  // namespace program
