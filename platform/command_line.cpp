@@ -8,7 +8,7 @@
 
 #include "console/ascii.h"
 #include "console/error_code.h"
-#include "platform/cp437.h"
+#include "hostcommon/cp437.h"
 #include "platform/dos_files.h"
 #include "reference/text_lookup.h"
 
@@ -69,7 +69,8 @@ std::string cp437Words(const std::string& utf8) {
       whole = next >> 6 == 2;
       c = c << 6 | (next & 0x3F);
     }
-    const std::optional<std::uint8_t> code = whole && length > 1 ? codeOfGlyph(c) : std::nullopt;
+    const std::optional<std::uint8_t> code =
+        whole && length > 1 ? hostcommon::codeOfGlyph(c) : std::nullopt;
     if (code) {
       out += static_cast<char>(*code);
     } else {
@@ -215,7 +216,7 @@ std::string utf8Line(const std::string& cp437) {
     if (code >= 0x20 && code < 0x7F) {
       out += c;
     } else {
-      out += glyphUtf8(code);
+      out += hostcommon::glyphUtf8(code);
     }
   }
   return out;

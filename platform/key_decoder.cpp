@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "hostcommon/cp437.h"
 
 namespace platform {
 
@@ -234,7 +234,7 @@ void KeyDecoder::plain(std::uint8_t b, InputSink& sink) {
         const bool valid = utf8Char_ >= kLeast[utf8Length_] && utf8Char_ <= 0x10FFFF &&
                            !(utf8Char_ >= 0xD800 && utf8Char_ <= 0xDFFF);
         if (valid) {
-          if (auto code = codeOfGlyph(utf8Char_)) sink.keyTyped(Key::character(*code));
+          if (auto code = hostcommon::codeOfGlyph(utf8Char_)) sink.keyTyped(Key::character(*code));
         }
       }
       return;

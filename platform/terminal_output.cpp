@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/cp437.h"
+#include "hostcommon/cp437.h"
 #include "platform/terminal.h"
 #include "platform/terminal_signals.h"
 

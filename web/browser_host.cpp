@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-#include "platform/cp437.h"
+#include "hostcommon/cp437.h"
 #include "web/browser_keys.h"
 
 // The page's side of these calls is the Insects object of site/terminal.js.
@@ -51,7 +51,7 @@ void BrowserHost::present(const console::Screen& screen, console::CursorShape cu
     std::string text;
     text.reserve(console::kColumns * 3);
     for (int column = 1; column <= console::kColumns; ++column) {
-      text += platform::glyphUtf8(screen.cell(row, column).ch);
+      text += hostcommon::glyphUtf8(screen.cell(row, column).ch);
     }
     std::string& shown = shownRows_[static_cast<std::size_t>(row - 1)];
     if (text == shown) continue;
@@ -105,7 +105,7 @@ std::chrono::microseconds BrowserHost::timeOfDay() {
 int BrowserHost::printByte(std::uint8_t ch) {
   // The printer gets the text of the screen: a line end as one new line, the glyphs as Unicode.
   if (ch == '\r') return 0;
-  js_print(ch == '\n' ? "\n" : platform::glyphUtf8(ch).c_str());
+  js_print(ch == '\n' ? "\n" : hostcommon::glyphUtf8(ch).c_str());
   return 0;
 }
 

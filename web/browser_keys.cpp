@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/cp437.h"
+#include "hostcommon/cp437.h"
 
 namespace web {
 
@@ -33,7 +33,7 @@ void typeCharacter(char32_t c, InputSink& sink) {
     sink.keyTyped(Key::character('\r'));
   } else if (c == '\t') {
     sink.keyTyped(Key::character('\t'));
-  } else if (auto code = platform::codeOfGlyph(c)) {
+  } else if (auto code = hostcommon::codeOfGlyph(c)) {
     sink.keyTyped(Key::character(*code));
   }
 }
