@@ -70,11 +70,12 @@ const FinalByte kFinalBytes[] = {
     {'Q', ss3Key(PcKey::Function), Named{PcKey::Function}},
     {'R', ss3Key(PcKey::Function), Named{PcKey::Function}},
     {'S', ss3Key(PcKey::Function), Named{PcKey::Function}},
-    {'Z', std::nullopt, Named{PcKey::Tab, kShift}},                         // Shift-Tab
-    {'a', std::nullopt, Named{PcKey::Up, kShift}},                          // rxvt: Shift-Up
-    {'b', std::nullopt, Named{PcKey::Down, kShift}},                        // Shift-Down
-    {'c', ss3Key(PcKey::Right, kCtrl), Named{PcKey::Right, kShift, true}},  // rxvt: Ctrl-Right,
-    {'d', ss3Key(PcKey::Left, kCtrl), Named{PcKey::Left, kShift, true}},    // Shift-Right
+    {'Z', std::nullopt, Named{PcKey::Tab, kShift}},   // Shift-Tab
+    {'a', std::nullopt, Named{PcKey::Up, kShift}},    // rxvt: Shift-Up
+    {'b', std::nullopt, Named{PcKey::Down, kShift}},  // Shift-Down
+    // rxvt: ESC O c is Ctrl-Right, ESC [ c Shift-Right whatever its parameter; d the same leftward.
+    {'c', ss3Key(PcKey::Right, kCtrl), Named{PcKey::Right, kShift, true}},
+    {'d', ss3Key(PcKey::Left, kCtrl), Named{PcKey::Left, kShift, true}},
     // The keypad in application mode.
     {'M', ss3Key(PcKey::Enter), std::nullopt},
     {'j', keypad('*'), std::nullopt},
