@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "console/music_player.h"
+#include "platform/silent_sound.h"
 #include "platform/sound_output.h"
 #include "reference/cricket_songs.h"
 #include "shell/app.h"
@@ -122,7 +123,7 @@ Figures presentOnce(StampingHost& host, console::SoundDevice& device) {
 void BM_PresentationSilentTimer(benchmark::State& state) {
   for (auto _ : state) {
     StampingHost host;
-    std::unique_ptr<console::SoundDevice> device = platform::openSilentSoundDevice();
+    std::unique_ptr<console::SoundDevice> device = std::make_unique<platform::SilentSoundOutput>();
     const Figures f = presentOnce(host, *device);
     state.counters["cpu_percent"] = f.cpuPercent;
     state.counters["drift_ms"] = f.wallDriftMs;

@@ -8,7 +8,8 @@
 
 #include "console/ascii.h"
 #include "console/error_code.h"
-#include "platform/cp437.h"
+#include "hostcommon/cp437.h"
+#include "hostcommon/utf8.h"
 #include "platform/dos_files.h"
 #include "reference/text_lookup.h"
 
@@ -57,25 +58,15 @@ void failed(std::FILE* err, const std::string& folder, const std::string& path, 
 std::string cp437Words(const std::string& utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : 4;
-    char32_t c = length == 1   ? lead
-                 : length == 2 ? lead & 0x1F
-                 : length == 3 ? lead & 0x0F
-                               : lead & 0x07;
-    bool whole = i + length <= utf8.size();
-    for (std::size_t k = 1; whole && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      whole = next >> 6 == 2;
-      c = c << 6 | (next & 0x3F);
-    }
-    const std::optional<std::uint8_t> code = whole && length > 1 ? codeOfGlyph(c) : std::nullopt;
+    const hostcommon::Utf8Character next = hostcommon::utf8At(utf8, i);
+    const std::optional<std::uint8_t> code =
+        next.character && next.length > 1 ? hostcommon::codeOfGlyph(*next.character) : std::nullopt;
     if (code) {
       out += static_cast<char>(*code);
     } else {
-      out.append(utf8, i, whole ? length : 1);
+      out.append(utf8, i, next.length);
     }
-    i += whole ? length : 1;
+    i += next.length;
   }
   return out;
 }
@@ -216,7 +207,7 @@ std::string utf8Line(const std::string& cp437) {
     if (code >= 0x20 && code < 0x7F) {
       out += c;
     } else {
-      out += glyphUtf8(code);
+      out += hostcommon::glyphUtf8(code);
     }
   }
   return out;

@@ -3,97 +3,97 @@
 #include <optional>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "console/pc_keys.h"
+#include "hostcommon/cp437.h"
 
 namespace platform {
 
 using console::InputSink;
-using console::Key;
-using console::KeyKind;
 
 namespace {
 
+using console::PcKey;
+using console::PcKeyPress;
+using console::pressKey;
+
 constexpr std::uint8_t kEsc = 0x1B;
 
-void send(InputSink& sink, KeyKind kind) {
-  sink.keyTyped(Key::of(kind));
+void press(InputSink& sink, PcKey key, unsigned modifiers = 0) {
+  pressKey(PcKeyPress::of(key, modifiers), sink);
+}
+
+// An Alt combination that names no key: Esc with a character the terminal sent in one burst.
+void altCharacter(InputSink& sink) {
+  pressKey(PcKeyPress::character(std::nullopt, console::kPcAlt), sink);
 }
 
 // The modifier of a CSI sequence's second parameter: 2 Shift, 3 Alt, 5 Ctrl, and sums of them.
-struct Modifiers {
-  bool shift = false, alt = false, ctrl = false;
-};
-
-Modifiers modifiersOf(int param) {
-  Modifiers m;
-  if (param >= 2) {
-    const int bits = param - 1;
-    m.shift = bits & 1;
-    m.alt = bits & 2;
-    m.ctrl = bits & 4;
-  }
-  return m;
+unsigned modifiersOf(int param) {
+  if (param < 2) return 0;
+  const int bits = param - 1;
+  return (bits & 1 ? console::kPcShift : 0) | (bits & 2 ? console::kPcAlt : 0) |
+         (bits & 4 ? console::kPcCtrl : 0);
 }
 
-// What a key of a CSI sequence means alone and with each modifier; Alt wins over Ctrl, and Ctrl
-// over Shift.
-struct Meaning {
-  KeyKind plain, shift, ctrl, alt;
-  KeyKind with(Modifiers m) const { return m.alt ? alt : m.ctrl ? ctrl : m.shift ? shift : plain; }
+// A key as a terminal's sequence names it: the PC key, and modifiers the sequence itself implies
+// (rxvt's Shift and Ctrl forms); `ownModifiers` when those replace the sequence's parameter.
+struct Named {
+  PcKey key;
+  unsigned modifiers = 0;
+  bool ownModifiers = false;
 };
-
-constexpr KeyKind U = KeyKind::Unusable;
-constexpr Meaning kUnusable{U, U, U, U};
-constexpr Meaning kFunctionKey{KeyKind::Ignored, U, U, U};  // F1 to F12: modified, no use
-constexpr Meaning same(KeyKind k) {
-  return {k, k, k, k};
-}
 
 // The final bytes of the sequences ESC O x (SS3) and ESC [ ... x (CSI) that are keys.
 struct FinalByte {
   char byte;
-  std::optional<Key> ss3;
-  std::optional<Meaning> csi;
+  std::optional<PcKeyPress> ss3;
+  std::optional<Named> csi;
 };
 
-constexpr Key kind(KeyKind k) {
-  return Key::of(k);
+constexpr std::optional<PcKeyPress> ss3Key(PcKey key, unsigned modifiers = 0) {
+  return PcKeyPress{key, modifiers, std::nullopt};
+}
+constexpr std::optional<PcKeyPress> keypad(char c) {
+  return PcKeyPress{PcKey::Character, 0, static_cast<std::uint8_t>(c)};
 }
 
-constexpr FinalByte kFinalBytes[] = {
-    {'A', kind(U), kUnusable},  // Up
-    {'B', kind(U), kUnusable},  // Down
-    {'C', kind(KeyKind::Right), Meaning{KeyKind::Right, KeyKind::Right, KeyKind::CtrlRight, U}},
-    {'D', kind(KeyKind::Left), Meaning{KeyKind::Left, KeyKind::Left, KeyKind::CtrlLeft, U}},
-    {'H', kind(KeyKind::Home), Meaning{KeyKind::Home, KeyKind::Home, U, U}},
-    {'F', kind(KeyKind::End), Meaning{KeyKind::End, KeyKind::End, KeyKind::CtrlEnd, U}},
-    {'P', kind(KeyKind::Ignored), kFunctionKey},  // F1 to F4
-    {'Q', kind(KeyKind::Ignored), kFunctionKey},
-    {'R', kind(KeyKind::Ignored), kFunctionKey},
-    {'S', kind(KeyKind::Ignored), kFunctionKey},
-    {'Z', std::nullopt, kUnusable},                         // Shift-Tab
-    {'a', std::nullopt, kUnusable},                         // rxvt: Shift-Up
-    {'b', std::nullopt, kUnusable},                         // Shift-Down
-    {'c', kind(KeyKind::CtrlRight), same(KeyKind::Right)},  // rxvt: Ctrl-Right, Shift-Right
-    {'d', kind(KeyKind::CtrlLeft), same(KeyKind::Left)},
+constexpr unsigned kShift = console::kPcShift, kCtrl = console::kPcCtrl;
+
+const FinalByte kFinalBytes[] = {
+    {'A', ss3Key(PcKey::Up), Named{PcKey::Up}},
+    {'B', ss3Key(PcKey::Down), Named{PcKey::Down}},
+    {'C', ss3Key(PcKey::Right), Named{PcKey::Right}},
+    {'D', ss3Key(PcKey::Left), Named{PcKey::Left}},
+    {'H', ss3Key(PcKey::Home), Named{PcKey::Home}},
+    {'F', ss3Key(PcKey::End), Named{PcKey::End}},
+    {'P', ss3Key(PcKey::Function), Named{PcKey::Function}},  // F1 to F4
+    {'Q', ss3Key(PcKey::Function), Named{PcKey::Function}},
+    {'R', ss3Key(PcKey::Function), Named{PcKey::Function}},
+    {'S', ss3Key(PcKey::Function), Named{PcKey::Function}},
+    {'Z', std::nullopt, Named{PcKey::Tab, kShift}},   // Shift-Tab
+    {'a', std::nullopt, Named{PcKey::Up, kShift}},    // rxvt: Shift-Up
+    {'b', std::nullopt, Named{PcKey::Down, kShift}},  // Shift-Down
+    // rxvt: ESC O c is Ctrl-Right, ESC [ c Shift-Right whatever its parameter; d the same leftward.
+    {'c', ss3Key(PcKey::Right, kCtrl), Named{PcKey::Right, kShift, true}},
+    {'d', ss3Key(PcKey::Left, kCtrl), Named{PcKey::Left, kShift, true}},
     // The keypad in application mode.
-    {'M', Key::character('\r'), std::nullopt},  // ENTER
-    {'j', Key::character('*'), std::nullopt},
-    {'k', Key::character('+'), std::nullopt},
-    {'l', Key::character(','), std::nullopt},
-    {'m', Key::character('-'), std::nullopt},
-    {'n', Key::character('.'), std::nullopt},
-    {'o', Key::character('/'), std::nullopt},
-    {'p', Key::character('0'), std::nullopt},
-    {'q', Key::character('1'), std::nullopt},
-    {'r', Key::character('2'), std::nullopt},
-    {'s', Key::character('3'), std::nullopt},
-    {'t', Key::character('4'), std::nullopt},
-    {'u', Key::character('5'), std::nullopt},
-    {'v', Key::character('6'), std::nullopt},
-    {'w', Key::character('7'), std::nullopt},
-    {'x', Key::character('8'), std::nullopt},
-    {'y', Key::character('9'), std::nullopt},
+    {'M', ss3Key(PcKey::Enter), std::nullopt},
+    {'j', keypad('*'), std::nullopt},
+    {'k', keypad('+'), std::nullopt},
+    {'l', keypad(','), std::nullopt},
+    {'m', keypad('-'), std::nullopt},
+    {'n', keypad('.'), std::nullopt},
+    {'o', keypad('/'), std::nullopt},
+    {'p', keypad('0'), std::nullopt},
+    {'q', keypad('1'), std::nullopt},
+    {'r', keypad('2'), std::nullopt},
+    {'s', keypad('3'), std::nullopt},
+    {'t', keypad('4'), std::nullopt},
+    {'u', keypad('5'), std::nullopt},
+    {'v', keypad('6'), std::nullopt},
+    {'w', keypad('7'), std::nullopt},
+    {'x', keypad('8'), std::nullopt},
+    {'y', keypad('9'), std::nullopt},
 };
 
 const FinalByte* finalByte(char byte) {
@@ -106,40 +106,41 @@ const FinalByte* finalByte(char byte) {
 // The keys of ESC [ n ~ by their number n (rxvt ends them in ^ for Ctrl and $ for Shift).
 struct NumberedKey {
   int number;
-  Meaning meaning;
+  PcKey key;
+  unsigned modifiers = 0;
 };
 
 constexpr NumberedKey kNumberedKeys[] = {
-    {1, {KeyKind::Home, KeyKind::Home, U, U}},
-    {7, {KeyKind::Home, KeyKind::Home, U, U}},
-    {4, {KeyKind::End, KeyKind::End, KeyKind::CtrlEnd, U}},
-    {8, {KeyKind::End, KeyKind::End, KeyKind::CtrlEnd, U}},
-    {2, {KeyKind::Insert, U, U, U}},
-    {3, {KeyKind::Delete, KeyKind::Delete, U, U}},
-    {5, kUnusable},  // PgUp
-    {6, kUnusable},  // PgDn
+    {1, PcKey::Home},
+    {7, PcKey::Home},
+    {4, PcKey::End},
+    {8, PcKey::End},
+    {2, PcKey::Insert},
+    {3, PcKey::Delete},
+    {5, PcKey::PageUp},
+    {6, PcKey::PageDown},
     // F1 to F12
-    {11, kFunctionKey},
-    {12, kFunctionKey},
-    {13, kFunctionKey},
-    {14, kFunctionKey},
-    {15, kFunctionKey},
-    {17, kFunctionKey},
-    {18, kFunctionKey},
-    {19, kFunctionKey},
-    {20, kFunctionKey},
-    {21, kFunctionKey},
-    {23, kFunctionKey},
-    {24, kFunctionKey},
+    {11, PcKey::Function},
+    {12, PcKey::Function},
+    {13, PcKey::Function},
+    {14, PcKey::Function},
+    {15, PcKey::Function},
+    {17, PcKey::Function},
+    {18, PcKey::Function},
+    {19, PcKey::Function},
+    {20, PcKey::Function},
+    {21, PcKey::Function},
+    {23, PcKey::Function},
+    {24, PcKey::Function},
     // Shift-F1 to Shift-F10 on the Linux console and rxvt
-    {25, kUnusable},
-    {26, kUnusable},
-    {28, kUnusable},
-    {29, kUnusable},
-    {31, kUnusable},
-    {32, kUnusable},
-    {33, kUnusable},
-    {34, kUnusable},
+    {25, PcKey::Function, kShift},
+    {26, PcKey::Function, kShift},
+    {28, PcKey::Function, kShift},
+    {29, PcKey::Function, kShift},
+    {31, PcKey::Function, kShift},
+    {32, PcKey::Function, kShift},
+    {33, PcKey::Function, kShift},
+    {34, PcKey::Function, kShift},
 };
 
 }  // namespace
@@ -150,18 +151,18 @@ void KeyDecoder::feed(const std::uint8_t* bytes, std::size_t count, InputSink& s
 
 void KeyDecoder::timeout(InputSink& sink) {
   if (sequence_ == "\x1B") {
-    send(sink, KeyKind::Escape);
+    press(sink, PcKey::Escape);
   } else if (sequence_.size() == 2) {
-    send(sink, KeyKind::Unusable);  // Alt-[ or Alt-O typed alone
+    altCharacter(sink);  // Alt-[ or Alt-O typed alone
   }
   sequence_.clear();
-  utf8Remaining_ = 0;
+  utf8_.reset();
 }
 
 void KeyDecoder::byte(std::uint8_t b, InputSink& sink) {
   if (sequence_.empty()) {
     if (b == kEsc) {
-      utf8Remaining_ = 0;
+      utf8_.reset();
       sequence_.push_back(static_cast<char>(b));
       return;
     }
@@ -174,28 +175,27 @@ void KeyDecoder::byte(std::uint8_t b, InputSink& sink) {
     if (b == '[' || b == 'O') return;
     sequence_.clear();
     if (b == kEsc) {  // Esc pressed twice: the first is the Esc key, the second may begin more
-      send(sink, KeyKind::Escape);
+      press(sink, PcKey::Escape);
       sequence_.push_back(static_cast<char>(kEsc));
       return;
     }
-    if (b == '\r' || b == '\t' || b == '\b') {
-      // Alt with ENTER, Tab or Backspace, which a terminal sends as Esc and the key in one
-      // burst: one Alt combination, as the PC's keyboard gave it.
-      send(sink, KeyKind::Unusable);
-      return;
-    }
+    // Alt with ENTER, Tab or Backspace, which a terminal sends as Esc and the key in one burst:
+    // one Alt combination, as the PC's keyboard gave it.
+    if (b == '\r') return press(sink, PcKey::Enter, console::kPcAlt);
+    if (b == '\t') return press(sink, PcKey::Tab, console::kPcAlt);
+    if (b == '\b' || b == 0x7F) return press(sink, PcKey::Backspace, console::kPcAlt);
     if (b < 0x20) {  // Esc, then a control key (Ctrl-C, a break key): two keys, so that it acts
-      send(sink, KeyKind::Escape);
+      press(sink, PcKey::Escape);
       plain(b, sink);
       return;
     }
-    send(sink, KeyKind::Unusable);  // an Alt combination
+    altCharacter(sink);  // an Alt combination
     return;
   }
   if (b < 0x20) {
     // A control key cuts a sequence short: what came before it is dropped (ESC [ or ESC O alone
     // is an Alt combination), the key itself counts.
-    if (sequence_.size() == 3) send(sink, KeyKind::Unusable);
+    if (sequence_.size() == 3) altCharacter(sink);
     sequence_.clear();
     byte(b, sink);
     return;
@@ -208,7 +208,7 @@ void KeyDecoder::byte(std::uint8_t b, InputSink& sink) {
   // CSI: the Linux console's function keys are ESC [ [ A to ESC [ [ E.
   if (sequence_.size() == 3 && b == '[') return;
   if (sequence_.size() == 4 && sequence_[2] == '[') {
-    send(sink, KeyKind::Ignored);
+    press(sink, PcKey::Function);
     sequence_.clear();
     return;
   }
@@ -224,67 +224,39 @@ void KeyDecoder::byte(std::uint8_t b, InputSink& sink) {
 }
 
 void KeyDecoder::plain(std::uint8_t b, InputSink& sink) {
-  if (utf8Remaining_ > 0) {
-    if ((b & 0xC0) == 0x80) {
-      utf8Char_ = (utf8Char_ << 6) | (b & 0x3F);
-      if (--utf8Remaining_ == 0) {
-        // Only the shortest form of a character is one: an overlong form (C0 AF for "/"), a
-        // surrogate or a value beyond Unicode's last is dropped.
-        constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        const bool valid = utf8Char_ >= kLeast[utf8Length_] && utf8Char_ <= 0x10FFFF &&
-                           !(utf8Char_ >= 0xD800 && utf8Char_ <= 0xDFFF);
-        if (valid) {
-          if (auto code = codeOfGlyph(utf8Char_)) sink.keyTyped(Key::character(*code));
-        }
-      }
+  using Step = hostcommon::Utf8Decoder::Step;
+  switch (utf8_.feed(b)) {
+    case Step::Complete:
+      pressKey(PcKeyPress::character(hostcommon::codeOfGlyph(utf8_.character())), sink);
       return;
-    }
-    utf8Remaining_ = 0;  // a broken character is dropped
-  }
-  if (b >= 0x80) {
-    // A lead byte begins a character of two to four bytes; a byte that leads nothing (a stray
-    // continuation, F8 to FF) is dropped.
-    if ((b & 0xE0) == 0xC0) {
-      utf8Char_ = b & 0x1F;
-      utf8Length_ = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      utf8Char_ = b & 0x0F;
-      utf8Length_ = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      utf8Char_ = b & 0x07;
-      utf8Length_ = 4;
-    } else {
+    case Step::Consumed:
       return;
-    }
-    utf8Remaining_ = utf8Length_ - 1;
-    return;
+    case Step::NotMine:
+      break;
   }
   switch (b) {
-    case 0x1C:
-      sink.breakRequested();
-      return;  // Ctrl-backslash
-    case 0x1D:
-      sink.pauseRequested();
-      return;                     // Ctrl-]
-    case 0x14:                    // Ctrl-T: the printer-echo key, which also
-      sink.printerEchoToggled();  // reaches the prompt as a key without a use
-      send(sink, KeyKind::Unusable);
-      return;
+    case '\r':
+      return press(sink, PcKey::Enter);
+    case '\t':
+      return press(sink, PcKey::Tab);
     case 0x7F:
-      send(sink, KeyKind::Backspace);
-      return;
-    case 0x00:
-      send(sink, KeyKind::Ignored);
-      return;  // Ctrl-Space
+      return press(sink, PcKey::Backspace);
     default:
-      sink.keyTyped(Key::character(b));
-      return;
+      break;
   }
+  if (b < 0x20) {
+    // The other control bytes are Ctrl with the key whose code is 64 above them: Ctrl-C is 3,
+    // Ctrl-\ (the stand-in for Ctrl-Break) 28, Ctrl-Space 0.
+    const auto key = static_cast<std::uint8_t>(b == 0 ? ' ' : b >= 0x1B ? b + 0x40 : b + 0x60);
+    pressKey(PcKeyPress::character(key, console::kPcCtrl), sink);
+    return;
+  }
+  pressKey(PcKeyPress::character(b), sink);
 }
 
 void KeyDecoder::finishSs3(std::uint8_t final, InputSink& sink) {
   const FinalByte* f = finalByte(static_cast<char>(final));
-  if (f && f->ss3) sink.keyTyped(*f->ss3);
+  if (f && f->ss3) pressKey(*f->ss3, sink);
 }
 
 void KeyDecoder::finishCsi(InputSink& sink) {
@@ -305,17 +277,18 @@ void KeyDecoder::finishCsi(InputSink& sink) {
   }
   if (value >= 0) params.push_back(value);
   const int first = params.empty() ? 1 : params[0];
-  Modifiers m = modifiersOf(params.size() > 1 ? params[1] : 1);
+  unsigned m = modifiersOf(params.size() > 1 ? params[1] : 1);
   if (final == '~' || final == '^' || final == '$') {
-    if (final == '^') m.ctrl = true;
-    if (final == '$') m.shift = true;
+    if (final == '^') m |= kCtrl;
+    if (final == '$') m |= kShift;
     for (const NumberedKey& key : kNumberedKeys) {
-      if (key.number == first) send(sink, key.meaning.with(m));
+      if (key.number == first) press(sink, key.key, m | key.modifiers);
     }
     return;
   }
   const FinalByte* f = finalByte(final);
-  if (f && f->csi) send(sink, f->csi->with(m));
+  if (f && f->csi)
+    press(sink, f->csi->key, f->csi->ownModifiers ? f->csi->modifiers : m | f->csi->modifiers);
 }
 
 }  // namespace platform

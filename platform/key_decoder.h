@@ -1,14 +1,14 @@
-// Turns the bytes a terminal sends into keys and requests: escape sequences of xterm, VTE, the
-// Linux console, rxvt and tmux; UTF-8 characters; and the keys chosen for the PC's interrupt keys:
-//   Ctrl-\  Ctrl-Break (end the program)
-//   Ctrl-]  Ctrl-NumLock (pause)
-//   Ctrl-T  Ctrl-PrtSc (printer echo on or off)
+// Turns the bytes a terminal sends into the PC's keys and their modifiers (console/pc_keys.h says
+// what each is to the program): escape sequences of xterm, VTE, the Linux console, rxvt and tmux;
+// UTF-8 characters; and the control bytes, which are Ctrl with a key (Ctrl-\, the stand-in for
+// Ctrl-Break, among them).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "console/keys.h"
+#include "hostcommon/utf8.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ class KeyDecoder {
  public:
   void feed(const std::uint8_t* bytes, std::size_t count, console::InputSink& sink);
   // True while an escape sequence has begun and may still go on.
-  bool pending() const { return !sequence_.empty() || utf8Remaining_ > 0; }
+  bool pending() const { return !sequence_.empty() || utf8_.pending(); }
   // Called when no further byte came within the escape timeout: a lone Esc is the Esc key.
   void timeout(console::InputSink& sink);
 
@@ -27,9 +27,7 @@ class KeyDecoder {
   void finishSs3(std::uint8_t final, console::InputSink& sink);
 
   std::string sequence_;  // the escape sequence so far, from its ESC
-  char32_t utf8Char_ = 0;
-  int utf8Remaining_ = 0;
-  int utf8Length_ = 0;  // the bytes of the character begun
+  hostcommon::Utf8Decoder utf8_;
 };
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "hostcommon/cp437.h"
 
 namespace platform {
 
@@ -19,7 +19,7 @@ constexpr std::size_t kDrawnUnderCursor = 16;
 ScreenUpdate::ScreenUpdate(TerminalCodes codes, bool utf8) : codes_(std::move(codes)) {
   for (int code = 0; code < 256; ++code) {
     const auto c = static_cast<std::uint8_t>(code);
-    glyphs_[c] = utf8 ? glyphUtf8(c) : std::string(1, glyphAscii(c));
+    glyphs_[c] = utf8 ? hostcommon::glyphUtf8(c) : std::string(1, hostcommon::glyphAscii(c));
   }
   for (auto& row : shown_) row.fill(kUnknown);
 }

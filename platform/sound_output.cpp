@@ -342,10 +342,6 @@ std::unique_ptr<console::SoundDevice> openSoundDevice(const SoundOptions& option
   return std::make_unique<OnDemandSound>(options);
 }
 
-std::unique_ptr<console::SoundDevice> openSilentSoundDevice() {
-  return std::make_unique<SilentSoundOutput>();
-}
-
 SoundOutputInfo describe(const console::SoundDevice& device) {
   if (auto* onDemand = dynamic_cast<const OnDemandSound*>(&device)) return onDemand->info();
   SoundOutputInfo info;

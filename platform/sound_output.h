@@ -27,9 +27,6 @@ struct SoundOptions {
 // The program's sound device. Says nothing on the standard error, whatever it finds.
 std::unique_ptr<console::SoundDevice> openSoundDevice(const SoundOptions& options = {});
 
-// The silent timer alone: a thread that runs the clock on the steady clock's time.
-std::unique_ptr<console::SoundDevice> openSilentSoundDevice();
-
 // What a device of this layer has turned out to be so far.
 struct SoundOutputInfo {
   bool audible = false;     // it has played through a sound card stream

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/cp437.h"
+#include "hostcommon/cp437.h"
 #include "platform/events.h"
 #include "platform/terminal.h"
 

@@ -4,7 +4,7 @@
 # that the core's unit tests (tests/, not tests/platform/) include nothing of the platform.
 # Usage: check_layers.sh SOURCE_DIR. Prints each offending line; fails if there is one.
 cd "${1:-.}" || exit 2
-layers="console recovery shell reference key program platform web"  # bottom first
+layers="console recovery shell reference key program hostcommon platform web"  # bottom first
 status=0
 rank() { i=0; for l in $layers; do [ "$l" = "$1" ] && { echo $i; return; }; i=$((i + 1)); done; echo -1; }
 for folder in $layers; do
@@ -26,7 +26,7 @@ for folder in $layers; do
     fi
   done
 done
-for file in $(grep -rlE '^#include "program/' console recovery shell reference key platform web); do
+for file in $(grep -rlE '^#include "program/' console recovery shell reference key hostcommon platform web); do
   [ "$file" = platform/main.cpp ] || [ "$file" = web/main.cpp ] ||
     { echo "$file includes the state loop"; status=1; }
 done

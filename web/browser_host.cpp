@@ -2,8 +2,9 @@
 
 #include <emscripten.h>
 
-#include "platform/cp437.h"
+#include "hostcommon/cp437.h"
 #include "web/browser_keys.h"
+#include "web/page_protocol.h"
 
 // The page's side of these calls is the Insects object of site/terminal.js.
 
@@ -39,8 +40,18 @@ namespace web {
 
 namespace {
 
-// Text input arrives with this modifier bit: its `name` is the text.
-constexpr int kTextInput = 16;
+// The page's number for a cursor shape.
+int pageCursor(console::CursorShape shape) {
+  switch (shape) {
+    case console::CursorShape::Hidden:
+      return kPageCursorHidden;
+    case console::CursorShape::Underline:
+      return kPageCursorUnderline;
+    case console::CursorShape::HalfBlock:
+      return kPageCursorBlock;
+  }
+  return kPageCursorHidden;
+}
 // Room for a name or a paste; longer pastes come in several pieces.
 constexpr int kInputRoom = 4096;
 
@@ -51,7 +62,7 @@ void BrowserHost::present(const console::Screen& screen, console::CursorShape cu
     std::string text;
     text.reserve(console::kColumns * 3);
     for (int column = 1; column <= console::kColumns; ++column) {
-      text += platform::glyphUtf8(screen.cell(row, column).ch);
+      text += hostcommon::glyphUtf8(screen.cell(row, column).ch);
     }
     std::string& shown = shownRows_[static_cast<std::size_t>(row - 1)];
     if (text == shown) continue;
@@ -66,7 +77,7 @@ void BrowserHost::present(const console::Screen& screen, console::CursorShape cu
   const int row = screen.cursorRow();
   const int column = std::min(screen.cursorColumn(), console::kColumns);
   if (row != shownRow_ || column != shownColumn_ || cursor != shownShape_) {
-    js_set_cursor(row, column, static_cast<int>(cursor));
+    js_set_cursor(row, column, pageCursor(cursor));
     shownRow_ = row;
     shownColumn_ = column;
     shownShape_ = cursor;
@@ -80,7 +91,7 @@ void BrowserHost::beep() {
 void BrowserHost::pollInput(console::InputSink& sink) {
   char name[kInputRoom];
   for (int modifiers; (modifiers = js_next_input(name, sizeof name)) >= 0;) {
-    if (modifiers & kTextInput) {
+    if (modifiers & kPageTextInput) {
       deliverText(name, sink);
     } else {
       deliverKey(name, static_cast<unsigned>(modifiers), sink);
@@ -105,7 +116,7 @@ std::chrono::microseconds BrowserHost::timeOfDay() {
 int BrowserHost::printByte(std::uint8_t ch) {
   // The printer gets the text of the screen: a line end as one new line, the glyphs as Unicode.
   if (ch == '\r') return 0;
-  js_print(ch == '\n' ? "\n" : platform::glyphUtf8(ch).c_str());
+  js_print(ch == '\n' ? "\n" : hostcommon::glyphUtf8(ch).c_str());
   return 0;
 }
 

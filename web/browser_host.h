@@ -25,8 +25,6 @@ class BrowserHost : public console::Host {
 
   // Shows the offer to start again under the last screen and waits until it is taken.
   void offerRestart(const console::Screen& screen);
-  // Forgets what was drawn, so that the next present() draws every row.
-  void redrawAll() { shownRows_ = {}; }
 
  private:
   std::array<std::string, console::kRows> shownRows_{};

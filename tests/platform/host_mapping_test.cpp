@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/error_code.h"
-#include "platform/cp437.h"
+#include "hostcommon/cp437.h"
 #include "platform/error_codes.h"
 
 namespace {
@@ -63,7 +63,7 @@ TEST(ErrorCodesTest, EachHostFailureBecomesItsCode) {
 
 TEST(AsciiGlyphsTest, EveryCodeShowsAsAPrintableStandIn) {
   for (int code = 0; code < 256; ++code) {
-    const char shown = platform::glyphAscii(static_cast<std::uint8_t>(code));
+    const char shown = hostcommon::glyphAscii(static_cast<std::uint8_t>(code));
     EXPECT_GE(shown, 0x20) << code;  // never a control byte
     EXPECT_LT(shown, 0x7F) << code;
     if (code >= 0x20 && code < 0x7F) {
@@ -78,7 +78,7 @@ TEST(AsciiGlyphsTest, EveryCodeShowsAsAPrintableStandIn) {
       {7, '?'},   {27, '?'},  {127, '?'}, {128, '?'}, {227, '?'},
   };
   for (const auto& [code, shown] : standIns)
-    EXPECT_EQ(platform::glyphAscii(static_cast<std::uint8_t>(code)), shown) << code;
+    EXPECT_EQ(hostcommon::glyphAscii(static_cast<std::uint8_t>(code)), shown) << code;
 }
 
 }  // namespace

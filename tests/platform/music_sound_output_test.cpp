@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/music_player.h"
+#include "platform/silent_sound.h"
 #include "platform/sound_output.h"
 #include "tests/music_rig.h"
 #include "tests/sound_capture.h"
@@ -26,7 +27,7 @@ TEST(SoundOutput, TheSilentTimerRunsTheClockToTheEnd) {
   BlockingHost host;
   console::Console console(host);
   RaisingHandler failures;
-  std::unique_ptr<console::SoundDevice> device = platform::openSilentSoundDevice();
+  std::unique_ptr<console::SoundDevice> device = std::make_unique<platform::SilentSoundOutput>();
   EXPECT_FALSE(platform::describe(*device).audible);
   console::MusicStringPlayer player(console, failures, *device);
   playToTheEnd(console, player, "T255 L64 MS CDEFG P64");

@@ -12,7 +12,7 @@
 
 #include "console/console.h"
 #include "console/music_player.h"
-#include "platform/cp437.h"
+#include "hostcommon/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/terminal.h"
 #include "program/run.h"
@@ -111,7 +111,7 @@ std::size_t changedBytes(const console::Screen& before, const console::Screen& a
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kColumns; ++c) {
       if (before.cell(r, c).ch != after.cell(r, c).ch)
-        bytes += platform::glyphUtf8(after.cell(r, c).ch).size();
+        bytes += hostcommon::glyphUtf8(after.cell(r, c).ch).size();
     }
   }
   return bytes;

@@ -8,7 +8,9 @@
 const Insects = (() => {
   const ROWS = 25;
   const COLUMNS = 80;
-  const TEXT_INPUT = 16;  // the modifier bit that marks typed or pasted text
+  // The numbers shared with the program: page_protocol.js, written by the build from
+  // web/page_protocol.h.
+  const P = InsectsProtocol;
   const PIECE = 1000;     // characters of text handed over at a time (within the program's room)
   const LINE = 1.15;      // a row's height, in font sizes
   const SMALLEST = 12;    // CSS px: the grid's text is never fitted smaller than this by default
@@ -109,7 +111,7 @@ const Insects = (() => {
     if (keyboard.inputMode !== mode) keyboard.inputMode = mode;
   }
 
-  const cursorAt = { row: 25, column: 1, shape: 0 };
+  const cursorAt = { row: 25, column: 1, shape: P.CURSOR_HIDDEN };
   const terminal = {
     setRow(row, text) {
       rowTexts[row - 1] = text;
@@ -117,14 +119,14 @@ const Insects = (() => {
       if (row === ROWS) fitKeyboardTo(text);
       speech.changed();
     },
-    // shape: 0 hidden, 1 underline (overwrite), 2 block (insert)
+    // shape: hidden, underline (overwrite) or block (insert)
     setCursor(row, column, shape) {
       Object.assign(cursorAt, { row, column, shape });
-      cursorElement.hidden = shape === 0;
-      cursorElement.className = shape === 2 ? 'block' : 'underline';
+      cursorElement.hidden = shape === P.CURSOR_HIDDEN;
+      cursorElement.className = shape === P.CURSOR_BLOCK ? 'block' : 'underline';
       cursorElement.style.setProperty('--row', row - 1);
       cursorElement.style.setProperty('--column', column - 1);
-      blink(shape !== 0);  // shown at once where it moved
+      blink(shape !== P.CURSOR_HIDDEN);  // shown at once where it moved
       follow();
     },
     // The printer echo's state, shown on the PrtSc button.
@@ -214,7 +216,7 @@ const Insects = (() => {
       if (this.queue.length > 0) return this.queue.shift();
       if (this.pasted.length > 0 && !this.pieceTaken) {
         this.pieceTaken = true;
-        return { name: this.pasted.shift(), modifiers: TEXT_INPUT };
+        return { name: this.pasted.shift(), modifiers: P.TEXT_INPUT };
       }
       return null;
     },
@@ -527,7 +529,8 @@ const Insects = (() => {
 
   // ---- keys ----
   const modifiersOf = (e) =>
-    (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+    (e.shiftKey ? P.SHIFT : 0) | (e.ctrlKey ? P.CTRL : 0) | (e.altKey ? P.ALT : 0) |
+    (e.metaKey ? P.META : 0);
   const only = (e, ctrl, alt, shift) => e.ctrlKey === ctrl && e.altKey === alt &&
     e.shiftKey === shift && !e.metaKey;
   // The browser's paste keys stay the browser's, so that they paste.
@@ -682,7 +685,7 @@ const Insects = (() => {
   // screen, one being drawn) shows its middle.
   function follow() {
     if (!cell.width) return;
-    if (!cursorAt.shape) {
+    if (cursorAt.shape === P.CURSOR_HIDDEN) {
       holder.scrollLeft = (holder.scrollWidth - holder.clientWidth) / 2;
       return;
     }

@@ -10,6 +10,7 @@
 
 #include "platform/key_decoder.h"
 #include "tests/platform/input_recorder.h"
+#include "web/page_protocol.h"
 
 namespace {
 
@@ -25,48 +26,48 @@ std::vector<std::string> fromBrowser(const std::string& name, unsigned modifiers
 }
 
 TEST(BrowserKeysTest, EachKeyMeansWhatTheTerminalsKeyMeans) {
-  using namespace web;
+  using namespace web;  // the page's modifier bits
   struct Case {
     const char* name;
     unsigned modifiers;
     std::string terminalBytes;
   } cases[] = {
       {"a", 0, "a"},
-      {"A", kShift, "A"},
+      {"A", kPageShift, "A"},
       {"7", 0, "7"},
       {"é", 0, "é"},
       {"½", 0, "½"},
       {"Enter", 0, "\r"},
       {"Tab", 0, "\t"},
-      {"Tab", kShift, "\x1B[Z"},
+      {"Tab", kPageShift, "\x1B[Z"},
       {"Backspace", 0, "\x7F"},
       {"Delete", 0, "\x1B[3~"},
       {"Insert", 0, "\x1B[2~"},
       {"Escape", 0, "\x1B"},
       {"ArrowLeft", 0, "\x1B[D"},
       {"ArrowRight", 0, "\x1B[C"},
-      {"ArrowLeft", kCtrl, "\x1B[1;5D"},
-      {"ArrowRight", kCtrl, "\x1B[1;5C"},
-      {"ArrowRight", kAlt, "\x1B[1;3C"},
+      {"ArrowLeft", kPageCtrl, "\x1B[1;5D"},
+      {"ArrowRight", kPageCtrl, "\x1B[1;5C"},
+      {"ArrowRight", kPageAlt, "\x1B[1;3C"},
       {"ArrowUp", 0, "\x1B[A"},
       {"ArrowDown", 0, "\x1B[B"},
       {"Home", 0, "\x1B[H"},
       {"End", 0, "\x1B[F"},
-      {"End", kCtrl, "\x1B[1;5F"},
+      {"End", kPageCtrl, "\x1B[1;5F"},
       {"PageUp", 0, "\x1B[5~"},
       {"PageDown", 0, "\x1B[6~"},
       {"F1", 0, "\x1BOP"},
       {"F5", 0, "\x1B[15~"},
-      {"F1", kShift, "\x1B[1;2P"},
-      {"x", kAlt, "\x1Bx"},
-      {"c", kCtrl, "\x03"},
-      {"C", kCtrl | kShift, "\x03"},
-      {"b", kCtrl, "\x02"},
-      {"r", kCtrl, "\x12"},
-      {" ", kCtrl, std::string("\0", 1)},
-      {"\\", kCtrl, "\x1C"},
-      {"]", kCtrl, "\x1D"},
-      {"t", kCtrl, "\x14"},
+      {"F1", kPageShift, "\x1B[1;2P"},
+      {"x", kPageAlt, "\x1Bx"},
+      {"c", kPageCtrl, "\x03"},
+      {"C", kPageCtrl | kPageShift, "\x03"},
+      {"b", kPageCtrl, "\x02"},
+      {"r", kPageCtrl, "\x12"},
+      {" ", kPageCtrl, std::string("\0", 1)},
+      {"\\", kPageCtrl, "\x1C"},
+      {"]", kPageCtrl, "\x1D"},
+      {"t", kPageCtrl, "\x14"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fromBrowser(c.name, c.modifiers), fromTerminal(c.terminalBytes))
@@ -76,15 +77,15 @@ TEST(BrowserKeysTest, EachKeyMeansWhatTheTerminalsKeyMeans) {
 
 TEST(BrowserKeysTest, KeysOnlyTheBrowserReports) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(fromBrowser("Cancel", web::kCtrl), V{"break"});  // Ctrl-Break
+  EXPECT_EQ(fromBrowser("Cancel", web::kPageCtrl), V{"break"});  // Ctrl-Break
   EXPECT_EQ(fromBrowser("Pause", 0), V{"pause"});
-  EXPECT_EQ(fromBrowser("Pause", web::kCtrl), V{"break"});
+  EXPECT_EQ(fromBrowser("Pause", web::kPageCtrl), V{"break"});
   EXPECT_EQ(fromBrowser("PrintScreen", 0), fromTerminal("\x14"));
   // AltGr arrives as Ctrl with Alt: the character it makes is typed.
-  EXPECT_EQ(fromBrowser("@", web::kCtrl | web::kAlt), fromTerminal("@"));
+  EXPECT_EQ(fromBrowser("@", web::kPageCtrl | web::kPageAlt), fromTerminal("@"));
   // The system's own shortcuts and keys that make nothing reach no prompt.
-  EXPECT_EQ(fromBrowser("c", web::kMeta), V{});
-  EXPECT_EQ(fromBrowser("Shift", web::kShift), V{});
+  EXPECT_EQ(fromBrowser("c", web::kPageMeta), V{});
+  EXPECT_EQ(fromBrowser("Shift", web::kPageShift), V{});
   EXPECT_EQ(fromBrowser("CapsLock", 0), V{});
   EXPECT_EQ(fromBrowser("Dead", 0), V{});
 }

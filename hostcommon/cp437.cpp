@@ -1,7 +1,7 @@
 // Code page 437: the glyph of every character code, as Unicode.
-#include "platform/cp437.h"
+#include "hostcommon/cp437.h"
 
-namespace platform {
+namespace hostcommon {
 
 const std::array<char32_t, 256> kCp437 = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
@@ -82,4 +82,4 @@ std::optional<std::uint8_t> codeOfGlyph(char32_t c) {
   return std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace hostcommon

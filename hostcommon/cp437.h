@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace hostcommon {
 
 extern const std::array<char32_t, 256> kCp437;
 
@@ -17,4 +17,4 @@ char glyphAscii(std::uint8_t code);
 // The code whose glyph a typed character is, for the printable range and codes 128 to 255.
 std::optional<std::uint8_t> codeOfGlyph(char32_t c);
 
-}  // namespace platform
+}  // namespace hostcommon
