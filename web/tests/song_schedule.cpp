@@ -6,21 +6,12 @@
 
 #include "reference/cricket_songs.h"
 #include "shell/app.h"
-#include "shell/data_file_system.h"
+#include "tests/memory_files.h"
 #include "tests/music_rig.h"
-
-namespace {
-
-class NoFiles : public shell::DataFileSystem {
- public:
-  int open(std::string_view, std::unique_ptr<shell::ByteStream>&) override { return 53; }
-};
-
-}  // namespace
 
 int main() {
   testing_support::MusicRig rig;
-  NoFiles files;
+  testing_support::NoFiles files;
   shell::App app{rig.console, rig.failures, files, rig.player};
   reference::CricketSongs(app);
   rig.sound.drain();
