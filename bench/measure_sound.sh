@@ -13,15 +13,18 @@ cd "$(dirname "$0")/.."
 binary=$(readlink -f "${1:-build/insects}")
 idle=${2:-10}
 runs=${3:-30}
-socket=insects-sound-$$
-asoundrc=$(mktemp "${TMPDIR:-/tmp}/insects-asoundrc.XXXXXX")
+# The tmux server's socket and the ALSA configuration in a folder of this run's own, removed at the
+# end (tmux's kill-server leaves its socket file behind).
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/insects-sound.XXXXXX")
+socket=$scratch/socket
+asoundrc=$scratch/asoundrc
 echo 'pcm.!default { type file; slave.pcm { type null }; file "/dev/null"; format "raw" }' >"$asoundrc"
-trap 'tmux -L $socket kill-server 2>/dev/null || true; rm -f "$asoundrc" "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"' EXIT
+trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 wait_for() {  # text on the screen, within $2 seconds (default 10)
   local tries=$(( ${2:-10} * 20 ))
   for _ in $(seq 1 "$tries"); do
-    tmux -L "$socket" capture-pane -p -t m | grep -q "$1" && return 0
+    tmux -S "$socket" capture-pane -p -t m | grep -q "$1" && return 0
     sleep 0.05
   done
   echo "timed out waiting for: $1" >&2
@@ -45,20 +48,20 @@ report() {  # where
     $(( after - before )) "$idle" "$(awk "BEGIN{print ($after-$before)/$idle}")"
 }
 
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s m \
+tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 -s m \
   "cd data && ALSA_CONFIG_PATH=$asoundrc LC_ALL=C.UTF-8 exec $binary"
-pid=$(tmux -L "$socket" display-message -p -t m '#{pane_pid}')
+pid=$(tmux -S "$socket" display-message -p -t m '#{pane_pid}')
 wait_for "Press ENTER to continue"
-tmux -L "$socket" send-keys -t m Enter
+tmux -S "$socket" send-keys -t m Enter
 wait_for "ENTER choice (number)"
 sleep 0.5
 echo "$binary"
 report "at the main menu"
 
-tmux -L "$socket" send-keys -t m 1 Enter
+tmux -S "$socket" send-keys -t m 1 Enter
 wait_for "THE MAJOR GROUPS OF INSECTS"
 wait_for "ENTER choice"
-tmux -L "$socket" send-keys -t m 1 2 Enter
+tmux -S "$socket" send-keys -t m 1 2 Enter
 wait_for "ORTHOPTERA" 60
 sleep 3  # past the end of the last pause and any lingering of the stream
 report "after the presentation"

@@ -6,9 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary=$(readlink -f "${1:-build/insects}")
-socket=insects-measure-$$
-out=$(mktemp)
-trap 'tmux -L $socket kill-server 2>/dev/null || true; rm -f "$out" "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"' EXIT
+# The tmux server's socket and the pane's output in a folder of this run's own, removed at the end
+# (tmux's kill-server leaves its socket file behind).
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/insects-measure.XXXXXX")
+socket=$scratch/socket
+out=$scratch/out
+: >"$out"
+trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
 ticks=$(getconf CLK_TCK)
 
 cpu_ms() {  # user + system time of a process, in milliseconds
@@ -18,19 +22,19 @@ cpu_ms() {  # user + system time of a process, in milliseconds
 }
 wait_for() {  # text on the screen
   for _ in $(seq 1 200); do
-    tmux -L "$socket" capture-pane -p -t m | grep -q "$1" && return 0
+    tmux -S "$socket" capture-pane -p -t m | grep -q "$1" && return 0
     sleep 0.05
   done
   echo "timed out waiting for: $1" >&2
   exit 1
 }
 
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s m \
+tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 -s m \
   "cd data && LC_ALL=C.UTF-8 exec $binary"
-tmux -L "$socket" pipe-pane -t m -o "cat >> $out"
-pid=$(tmux -L "$socket" display-message -p -t m '#{pane_pid}')
+tmux -S "$socket" pipe-pane -t m -o "cat >> $out"
+pid=$(tmux -S "$socket" display-message -p -t m '#{pane_pid}')
 wait_for "Press ENTER to continue"
-tmux -L "$socket" send-keys -t m Enter
+tmux -S "$socket" send-keys -t m Enter
 wait_for "ENTER choice (number)"
 sleep 0.2
 start_to_menu=$(cpu_ms "$pid")
@@ -38,7 +42,7 @@ sleep 10
 idle=$(( $(cpu_ms "$pid") - start_to_menu ))
 
 before=$(stat -c %s "$out")
-tmux -L "$socket" send-keys -t m 4
+tmux -S "$socket" send-keys -t m 4
 sleep 0.5
 after=$(stat -c %s "$out")
 

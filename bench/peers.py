@@ -136,14 +136,15 @@ class Pty:
 # ---- tmux -----------------------------------------------------------------------------------
 
 class Tmux:
-    count = 0
     open_sessions = set()
 
     def __init__(self, command, cwd, env_prefix=""):
-        Tmux.count += 1
         Tmux.open_sessions.add(self)
-        self.socket = f"insects-peers-{os.getpid()}-{Tmux.count}"
-        self.log = tempfile.mktemp(prefix="insects-peers-out-")
+        # The server's socket and the pane's output in a folder of this session's own, removed
+        # with it: tmux's kill-server leaves its socket file behind.
+        self.folder = tempfile.mkdtemp(prefix="insects-peers-")
+        self.socket = os.path.join(self.folder, "socket")
+        self.log = os.path.join(self.folder, "out")
         open(self.log, "w").close()
         self.tmux("-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", "m",
                   f"cd {cwd} && {env_prefix} TERM=tmux-256color LC_ALL=C.UTF-8 exec {command}")
@@ -151,14 +152,14 @@ class Tmux:
         self.pid = int(self.tmux("display-message", "-p", "-t", "m", "#{pane_pid}"))
 
     def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True,
+        return subprocess.run(["tmux", "-S", self.socket, *args], capture_output=True,
                               text=True).stdout.strip()
 
     def keys(self, *names):
         self.tmux("send-keys", "-t", "m", *names)
 
     def rows(self):
-        text = subprocess.run(["tmux", "-L", self.socket, "capture-pane", "-p", "-t", "m"],
+        text = subprocess.run(["tmux", "-S", self.socket, "capture-pane", "-p", "-t", "m"],
                               capture_output=True).stdout.decode("utf-8", "replace")
         rows = text.split("\n")[:25]
         return [r.ljust(80) for r in rows + [""] * (25 - len(rows))]
@@ -187,12 +188,7 @@ class Tmux:
         if self in Tmux.open_sessions:
             Tmux.open_sessions.discard(self)
             self.tmux("kill-server")
-            os.unlink(self.log)
-            # kill-server leaves the socket file behind.
-            socket = os.path.join(os.environ.get("TMUX_TMPDIR") or "/tmp", f"tmux-{os.getuid()}",
-                                  self.socket)
-            if os.path.exists(socket):
-                os.unlink(socket)
+            shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def changed_bytes(before, after):

@@ -93,7 +93,7 @@ State ShowCouplet(App& app, int number) {
   const CoupletAnswer answer = CoupletPrompt(app, first);
   if (answer.leaveFor) return *answer.leaveFor;
   if (answer.number == 3) return shell::coupletScreen(c.previous);
-  const Lead& lead = answer.number == 1 ? c.lead1 : c.lead2;
+  const Lead& lead = c.lead(answer.number);
   if (!lead.terminal()) return shell::coupletScreen(lead.next);
   return shell::outcomeOf(c.id, answer.number);
 }
@@ -101,7 +101,7 @@ State ShowCouplet(App& app, int number) {
 State OutcomeScreen(App& app, int coupletNumber, int leadNumber) {
   Console& con = app.console;
   const Couplet& c = couplet(coupletNumber);
-  const Lead& lead = leadNumber == 1 ? c.lead1 : c.lead2;
+  const Lead& lead = c.lead(leadNumber);
   con.ClearTextWindow();
   con.PrintText("ID COMPLETE:");
   con.PrintLine(outcomeLine(lead));

@@ -26,6 +26,9 @@ struct Couplet {
   Lead lead1;
   Lead lead2;
   int previous;  // the couplet shown for answer 3; 0 only for K1
+
+  // Lead 1 or 2, by the answer that takes it.
+  const Lead& lead(int number) const { return number == 1 ? lead1 : lead2; }
 };
 
 // The table, in order: keyTable()[0] is K1.

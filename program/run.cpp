@@ -9,6 +9,7 @@
 #include "key/key_engine.h"
 #include "recovery/error_trap.h"
 #include "reference/cricket_songs.h"
+#include "reference/data_paths.h"
 #include "reference/menus.h"
 #include "reference/viewer.h"
 #include "shell/main_menu.h"

@@ -61,7 +61,7 @@ const std::array<std::string_view, 10> kFirstAidLabels = {
 
 bool letterHasNoList(char letter) {
   const char u = upper(letter);
-  return u == 'Q' || u == 'U' || u == 'V' || u == 'X' || u == 'Z';
+  return u >= 'A' && u <= 'Z' && kIndexLetters.find(u) == std::string_view::npos;
 }
 
 State GroupsMenu(App& app) {
@@ -163,7 +163,7 @@ State NoDataPrompt(App& app) {
     const std::string answer =
         con.AskOnPromptLine("ENTER (0) to return to program or (#) for arthropod:  ");
     shell::UseWholeScreen(con);
-    const Judgement j = shell::judgeStandard(answer, 1, 38, {"0"});
+    const Judgement j = shell::judgeStandard(answer, kFirstTopic, kLastTopic, {"0"});
     if (j.verdict == Verdict::Extra) return ScreenId::IndexMenu;
     if (j.verdict != Verdict::Accepted) continue;
     return shell::topicChosen(j.number);

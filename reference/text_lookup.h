@@ -13,11 +13,6 @@
 
 namespace reference {
 
-constexpr int kFirstTopic = 1;
-constexpr int kLastTopic = 38;
-// The letters that have an index list, in the order the index shows them.
-constexpr std::string_view kIndexLetters = "ABCDEFGHIJKLMNOPRSTWY";
-
 // Reads topic `topic`: `line` receives its title (line 1), then every line of its body (line 2,
 // which nothing shows, is skipped). Returns an error code; a file of fewer than two lines is
 // kInputPastEnd, as on the screen.

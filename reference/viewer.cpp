@@ -1,6 +1,7 @@
 #include "reference/viewer.h"
 
 #include "reference/data_file_reader.h"
+#include "reference/data_paths.h"
 #include "shell/choice.h"
 #include "shell/frame.h"
 
@@ -121,7 +122,7 @@ class Showing {
 
   // The answer's way on: the main menu, a topic, or nothing (ask again).
   std::optional<State> topicJump(const std::string& answer) {
-    const Judgement j = shell::judgeStandard(answer, 1, 38, {"0"});
+    const Judgement j = shell::judgeStandard(answer, kFirstTopic, kLastTopic, {"0"});
     if (j.verdict == Verdict::Extra) return State(ScreenId::MainMenu);
     if (j.verdict != Verdict::Accepted) return std::nullopt;
     return shell::topicChosen(j.number);

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "reference/data_paths.h"
 #include "shell/app.h"
 
 namespace reference {

@@ -26,10 +26,6 @@ int lineCount(const Lead& lead) {
   return n;
 }
 
-const Lead& leadOf(const Couplet& c, int n) {
-  return n == 1 ? c.lead1 : c.lead2;
-}
-
 std::string where(const Couplet& c, int lead) {
   return "K" + std::to_string(c.id) + " lead " + std::to_string(lead);
 }
@@ -41,7 +37,7 @@ TEST(KeyTable, FormsATreeRootedAtK1WhosePreviousLinksPointToTheParent) {
     const Couplet& c = table[static_cast<std::size_t>(i)];
     ASSERT_EQ(c.id, i + 1) << "couplets are stored in order";
     for (int n : {1, 2}) {
-      const Lead& lead = leadOf(c, n);
+      const Lead& lead = c.lead(n);
       ASSERT_GE(lead.next, 0) << where(c, n);
       ASSERT_LE(lead.next, kCouplets) << where(c, n);
       if (!lead.terminal()) holders[lead.next].push_back(c.id);
@@ -63,7 +59,7 @@ TEST(KeyTable, FormsATreeRootedAtK1WhosePreviousLinksPointToTheParent) {
     ASSERT_FALSE(reached[static_cast<std::size_t>(id)]) << "K" << id << " reached twice";
     reached[static_cast<std::size_t>(id)] = true;
     for (int n : {1, 2})
-      if (int next = leadOf(key::couplet(id), n).next; next != 0) pending.push_back(next);
+      if (int next = key::couplet(id).lead(n).next; next != 0) pending.push_back(next);
   }
   for (int id = 1; id <= kCouplets; ++id) EXPECT_TRUE(reached[static_cast<std::size_t>(id)]) << id;
 }
@@ -74,7 +70,7 @@ TEST(KeyTable, LeadsEndAtTheMajorGroupsWithALabel) {
   std::vector<std::string> labelledGoingOn, terminalWithoutGroup;
   for (const Couplet& c : key::keyTable()) {
     for (int n : {1, 2}) {
-      const Lead& lead = leadOf(c, n);
+      const Lead& lead = c.lead(n);
       ++leads;
       if (lead.terminal()) {
         ++terminal;
@@ -118,7 +114,7 @@ TEST(KeyTable, LeadsHaveTheirLineCountsPrefixesAndWidths) {
       {2, 2}, {1, 1}};                                                                 // K41-K42
   for (const Couplet& c : key::keyTable()) {
     for (int n : {1, 2}) {
-      const Lead& lead = leadOf(c, n);
+      const Lead& lead = c.lead(n);
       const int count = kLines[c.id - 1][n - 1];
       EXPECT_EQ(lineCount(lead), count) << where(c, n);
       for (int i = 0; i < 3; ++i) {
@@ -175,7 +171,7 @@ TEST(KeyTable, QuotationMarksStandOnlyWhereListed) {
   std::vector<std::string> labelsWithQuotes;
   for (const Couplet& c : key::keyTable()) {
     for (int n : {1, 2}) {
-      const Lead& lead = leadOf(c, n);
+      const Lead& lead = c.lead(n);
       for (int i = 1; i <= lineCount(lead); ++i) {
         std::string_view line = lead.textLines[static_cast<std::size_t>(i - 1)];
         const auto quotes = std::count(line.begin(), line.end(), '"');
@@ -210,7 +206,7 @@ TEST(KeyTable, QuotationMarksStandOnlyWhereListed) {
   }
   EXPECT_NE(key::couplet(30).lead2.textLines[0].find("'wasp-waisted'"), std::string_view::npos);
   for (int n : {1, 2}) {
-    const Lead& lead = leadOf(key::couplet(39), n);
+    const Lead& lead = key::couplet(39).lead(n);
     const bool inchAsWord =
         std::any_of(lead.textLines.begin(), lead.textLines.end(),
                     [](std::string_view l) { return l.find("1/5 inch") != l.npos; });
@@ -229,7 +225,7 @@ TEST(KeyTable, RoadsFromK1) {
   int at = 1;
   for (auto [id, answer] : longest) {
     ASSERT_EQ(at, id);
-    at = leadOf(key::couplet(at), answer).next;
+    at = key::couplet(at).lead(answer).next;
   }
   EXPECT_EQ(at, 21);
   EXPECT_TRUE(key::couplet(21).lead1.terminal() && key::couplet(21).lead2.terminal());
@@ -370,7 +366,7 @@ TEST(KeyTable, EveryLeadGoesOnOrEndsWhereTheKeySays) {
     ASSERT_EQ(want.couplet, static_cast<int>(i / 2) + 1) << "rows run K1 lead 1, K1 lead 2, ...";
     ASSERT_EQ(want.lead, static_cast<int>(i % 2) + 1);
     const Couplet& c = key::couplet(want.couplet);
-    const Lead& lead = leadOf(c, want.lead);
+    const Lead& lead = c.lead(want.lead);
     SCOPED_TRACE(where(c, want.lead));
     EXPECT_EQ(lead.next, want.next);
     EXPECT_EQ(lead.group, want.group);

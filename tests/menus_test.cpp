@@ -120,7 +120,7 @@ TEST(GroupsMenuTest, Answers) {
 std::vector<std::string> keyRoadTo(int group, int from = 1) {
   const key::Couplet& c = key::couplet(from);
   for (int answer : {1, 2}) {
-    const key::Lead& lead = answer == 1 ? c.lead1 : c.lead2;
+    const key::Lead& lead = c.lead(answer);
     std::vector<std::string> rest;
     if (lead.terminal() ? lead.group == group : !(rest = keyRoadTo(group, lead.next)).empty()) {
       rest.insert(rest.begin(), std::to_string(answer));

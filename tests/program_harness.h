@@ -20,6 +20,7 @@ namespace testing_support {
 class FastSound : public console::SoundDevice {
  public:
   explicit FastSound(FakeHost& host) : host_(host) {}
+  int starts = 0;  // how often the sound began
   void start(console::SoundClock& clock) override {
     ++starts;
     clock_ = &clock;
@@ -36,9 +37,6 @@ class FastSound : public console::SoundDevice {
  private:
   FakeHost& host_;
   console::SoundClock* clock_ = nullptr;
-
- public:
-  int starts = 0;  // how often the sound began
 };
 
 struct ProgramHarness {

@@ -64,6 +64,14 @@ inline void playToTheEnd(console::Console& console, console::MusicStringPlayer& 
   waitUntilStopped(console, player.clock());
 }
 
+// Writes an ALSA configuration whose default output is written to `output` (a file or a FIFO) in
+// front of a null device.
+inline void writeAlsaFileConfig(const std::filesystem::path& config,
+                                const std::filesystem::path& output) {
+  std::ofstream(config) << "pcm.!default { type file; slave.pcm { type null }; file \""
+                        << output.string() << "\"; format \"raw\" }\n";
+}
+
 // ALSA's file output standing in for the sound card: a configuration of its own, in a temporary
 // folder, sends the default output into a file (or a FIFO) in front of a null device. ALSA reads
 // ALSA_CONFIG_PATH when a stream opens, which is at the first tone: the variable stays set for the
@@ -85,8 +93,7 @@ class AlsaFileAudio {
       std::ofstream(config()) << "pcm.!default { type pulse; server \"unix:" << file().string()
                               << "\" }\n";
     } else {
-      std::ofstream(config()) << "pcm.!default { type file; slave.pcm { type null }; file \""
-                              << file().string() << "\"; format \"raw\" }\n";
+      writeAlsaFileConfig(config(), file());
     }
     ::setenv("ALSA_CONFIG_PATH", config().c_str(), 1);
   }

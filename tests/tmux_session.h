@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,11 +47,15 @@ class TmuxSession {
     // The server's socket and the status file in a folder of this session's own, removed with
     // it: tmux's kill-server leaves its socket file behind.
     std::string folder = (std::filesystem::temp_directory_path() / "insects-tmux-XXXXXX").string();
-    if (::mkdtemp(folder.data())) folder_ = folder;
+    if (!::mkdtemp(folder.data())) throw std::runtime_error("no folder for the tmux session");
+    folder_ = folder;
     socket_ = folder_ + "/socket";
     statusFile_ = folder_ + "/status";
     const std::string script = "cd " + shellQuote(directory) + " && LC_ALL=C.UTF-8 " + command +
-                               "; echo $? > " + shellQuote(statusFile_) + "; sleep 600";
+                               "; echo $? > " + shellQuote(statusFile_) +
+                               // The pane stays for reading while this test process lives, and
+                               // goes with its server if the process is killed.
+                               "; exec tail --pid=" + std::to_string(::getpid()) + " -f /dev/null";
     runCommand(tmux() + " -f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
                std::to_string(rows) + " -s main " + shellQuote(script));
   }

@@ -16,7 +16,16 @@
 namespace {
 
 const std::string kDataDir = std::string(INSECTS_SOURCE_DIR) + "/data";
+// The data's own layout, written out here apart from the program's.
 constexpr const char* kIndexLetters = "abcdefghijklmnoprstwy";
+
+std::string topicPath(int n) {
+  return (n <= 28 ? "orders\\o" : "fa\\fa") + std::to_string(n);
+}
+
+std::string indexPath(char letter) {
+  return std::string("azarthro\\") + letter + "arthros";
+}
 
 struct DataFile {
   std::string path;
@@ -91,7 +100,7 @@ std::string lowered(std::string s) {
 TEST(BundledDataTest, TopicFilesAreCompleteAndFit) {
   std::vector<std::string> problems;
   for (int n = 1; n <= 38; ++n) {
-    const std::string path = (n <= 28 ? "orders\\o" : "fa\\fa") + std::to_string(n);
+    const std::string path = topicPath(n);
     const DataFile f = readBundled(path);
     if (!f.found) {
       problems.push_back(path + ": missing");
@@ -111,7 +120,7 @@ TEST(BundledDataTest, IndexListsNameEveryTopicInOrder) {
   std::set<int> named;
   int names = 0;
   for (const char* letter = kIndexLetters; *letter; ++letter) {
-    const std::string path = std::string("azarthro\\") + *letter + "arthros";
+    const std::string path = indexPath(*letter);
     const DataFile f = readBundled(path);
     if (!f.found) {
       problems.push_back(path + ": missing");
@@ -155,12 +164,8 @@ TEST(BundledDataTest, IndexListsNameEveryTopicInOrder) {
 
 TEST(BundledDataTest, LettersWithoutAListHaveNoFile) {
   for (const char* letter : {"q", "u", "v", "x", "z"}) {
-    EXPECT_FALSE(readBundled(std::string("azarthro\\") + letter + "arthros").found) << letter;
+    EXPECT_FALSE(readBundled(indexPath(*letter)).found) << letter;
   }
-}
-
-std::string topicPath(int n) {
-  return (n <= 28 ? "orders\\o" : "fa\\fa") + std::to_string(n);
 }
 
 // The body of a topic file (line 3 on) as one text, its lines joined by blanks.
@@ -385,7 +390,7 @@ TEST(BundledDataTest, IndexEntriesSentWhereTheyAreNotNamedAreFound) {
 TEST(BundledDataTest, EveryIndexNameIsNamedWhereItsNumbersLead) {
   const Topics& topics = bundledTopics();
   for (const char* letter = kIndexLetters; *letter; ++letter) {
-    const DataFile f = readBundled(std::string("azarthro\\") + *letter + "arthros");
+    const DataFile f = readBundled(indexPath(*letter));
     for (const std::string& p : entriesNotNamed(f, topics.readings, topics.titles))
       ADD_FAILURE() << p;
   }

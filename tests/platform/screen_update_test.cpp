@@ -11,13 +11,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/music_player.h"
 #include "hostcommon/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/terminal.h"
 #include "program/run.h"
-#include "recovery/error_trap.h"
-#include "shell/app.h"
 #include "shell/startup.h"
 #include "tests/fake_host.h"
 #include "tests/platform/cp437_glyphs.h"
@@ -382,17 +379,11 @@ TEST(ScreenUpdateTest, EveryScreenOfARunIsShownExactly) {
     host.line("1").line("5").line("").line("").line("0");
     host.line("3").line("1").line("2").line("0");
     host.line("4").line("B").line("0").line("0");
-    console::Console con(host);
-    recovery::ErrorTrap trap(con);
-    con.setFailureHandler(&trap);
     platform::DosFileSystem files(std::string(INSECTS_SOURCE_DIR) + "/data");
     QuietSound sound;
-    console::MusicStringPlayer player(con, trap, sound);
-    shell::App app{con, trap, files, player};
     try {
-      program::runProgram(app);
+      program::runOnHost(host, files, sound, [](const console::Screen&) {});
     } catch (const testing_support::FakeHost::OutOfInput&) {
-    } catch (const console::ProgramExit&) {
     }
     EXPECT_GT(host.presents, 30);
   }

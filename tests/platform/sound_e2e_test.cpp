@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/sound_capture.h"
 #include "tests/tmux_session.h"
 
 namespace {
@@ -43,12 +43,6 @@ int threadCount(int pid) {
     ++n;
   }
   return n;
-}
-
-// An ALSA configuration whose default output is written to `output` (a file or a FIFO).
-void writeAlsaConfig(const std::filesystem::path& config, const std::filesystem::path& output) {
-  std::ofstream(config) << "pcm.!default { type file; slave.pcm { type null }; file \""
-                        << output.string() << "\"; format \"raw\" }\n";
 }
 
 // Reads a FIFO at the pace of a sound card playing 48000 16-bit samples a second, from when it
@@ -119,7 +113,7 @@ TEST_F(SoundTerminalTest, TheSoundLibraryIsLoadedForTheSongsAndNotAtRest) {
   // ALSA's file output into a FIFO, read at a sound card's pace, stands in for a sound card (ALSA
   // reads the variable itself).
   ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0);
-  writeAlsaConfig(config_, fifo_);
+  testing_support::writeAlsaFileConfig(config_, fifo_);
   PacedReader card(fifo_);
   TmuxSession t("ALSA_CONFIG_PATH=" + shellQuote(config_.string()) + " " + kBinary + " 2>" +
                     shellQuote(errors_.string()),
@@ -180,7 +174,7 @@ TEST_F(SoundTerminalTest, WithTheSoundLibraryHiddenThePresentationPlaysInSilence
 // ALSA's file output into a FIFO that nobody reads: the output's opening never returns.
 TEST_F(SoundTerminalTest, ASoundOutputThatNeverOpensGivesWayToTheSilentTimerWithinASecond) {
   ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0);
-  writeAlsaConfig(config_, fifo_);
+  testing_support::writeAlsaFileConfig(config_, fifo_);
   TmuxSession t("ALSA_CONFIG_PATH=" + shellQuote(config_.string()) + " " + kBinary + " 2>" +
                     shellQuote(errors_.string()),
                 kData);
@@ -205,7 +199,7 @@ TEST_F(SoundTerminalTest, ASoundOutputThatNeverOpensGivesWayToTheSilentTimerWith
 
 TEST_F(SoundTerminalTest, EveryWayOutEndsTheProgramWhileTheSoundOutputHangs) {
   ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0);
-  writeAlsaConfig(config_, fifo_);
+  testing_support::writeAlsaFileConfig(config_, fifo_);
   // While the output is being opened, and once the silent timer has taken over.
   struct WayOut {
     const char* name;

@@ -6,7 +6,6 @@ runs the terminal program in tmux beside it and compares the two hosts' screens.
 Environment: INSECTS_SITE (the built site), INSECTS_BINARY and INSECTS_DATA (the terminal program
 and its texts, for the comparison). Exits with 77, which CTest reports as skipped, when the site
 has not been built or the browser or its driver is missing."""
-import contextlib
 import functools
 import http.server
 import os
@@ -151,14 +150,18 @@ class Tmux:
     """The terminal program in an 80 x 25 tmux pane."""
 
     def __init__(self):
-        self.socket = f"insects-web-{os.getpid()}"
-        script = f"cd '{DATA}' && LC_ALL=C.UTF-8 '{BINARY}'; sleep 600"
+        # The server's socket in a folder of this pane's own, removed with it: tmux's kill-server
+        # leaves its socket file behind.
+        self.folder = tempfile.mkdtemp(prefix="insects-web-tmux-")
+        self.socket = os.path.join(self.folder, "socket")
+        # The pane stays while this test lives, and goes with its server if the test is killed.
+        script = f"cd '{DATA}' && LC_ALL=C.UTF-8 '{BINARY}'; exec tail --pid={os.getpid()} -f /dev/null"
         self.run("-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", "main",
                  script)
 
     def run(self, *args):
         # The pane's command is sh's whatever the user's login shell.
-        return subprocess.run(["tmux", "-L", self.socket, *args], check=True,
+        return subprocess.run(["tmux", "-S", self.socket, *args], check=True,
                               capture_output=True, text=True,
                               env={**os.environ, "SHELL": "/bin/sh"}).stdout
 
@@ -170,11 +173,8 @@ class Tmux:
         self.run("send-keys", "-t", "main", *names)
 
     def stop(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-        # kill-server leaves the socket file behind.
-        folder = os.environ.get("TMUX_TMPDIR") or "/tmp"
-        with contextlib.suppress(OSError):
-            os.remove(os.path.join(folder, f"tmux-{os.getuid()}", self.socket))
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True)
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 class BrowserTest(unittest.TestCase):
