@@ -31,53 +31,63 @@ std::vector<std::string> wordsOf(std::string_view text) {
   return words;
 }
 
-// Reads a file line by line into `line` until it ends or `line` returns false.
-int readLines(shell::DataFileSystem& files, const std::string& path,
+// Opens `path` and passes its lines to `line` until the file ends or `line` returns false. The
+// first `headerLines` are read without a test for the end, as the viewer reads a file's header, so
+// that a file shorter than its header fails with kInputPastEnd.
+int readLines(shell::DataFileSystem& files, const std::string& path, int headerLines,
               const std::function<bool(const std::string&)>& line) {
   std::unique_ptr<shell::ByteStream> stream;
   if (int code = files.open(path, stream)) return code;
   DataFileReader reader(std::move(stream));
-  for (;;) {
-    bool atEnd = false;
-    if (int code = reader.endOfFile(atEnd)) return code;
-    if (atEnd) return console::kNoError;
+  for (int n = 0;; ++n) {
+    if (n >= headerLines) {
+      bool atEnd = false;
+      if (int code = reader.endOfFile(atEnd)) return code;
+      if (atEnd) return console::kNoError;
+    }
     std::string text;
     if (int code = reader.readLine(text)) return code;
     if (!line(text)) return console::kNoError;
   }
 }
 
+// Whether every word of `wanted` begins a word of `text`.
+bool containsAll(std::string_view text, const std::vector<std::string>& wanted) {
+  if (wanted.empty()) return false;
+  const std::vector<std::string> present = wordsOf(text);
+  for (const std::string& word : wanted) {
+    bool found = false;
+    for (const std::string& candidate : present) {
+      if (candidate.compare(0, word.size(), word) == 0) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int readTopic(shell::DataFileSystem& files, int topic,
               const std::function<void(const std::string&)>& line) {
-  // The header's two lines are read without a test for the end, as the viewer reads them.
-  std::unique_ptr<shell::ByteStream> stream;
-  if (int code = files.open(topicPath(topic), stream)) return code;
-  DataFileReader reader(std::move(stream));
-  std::string text;
-  if (int code = reader.readLine(text)) return code;
-  std::string discarded;
-  if (int code = reader.readLine(discarded)) return code;
-  line(text);
-  for (;;) {
-    bool atEnd = false;
-    if (int code = reader.endOfFile(atEnd)) return code;
-    if (atEnd) return console::kNoError;
-    if (int code = reader.readLine(text)) return code;
-    line(text);
-  }
+  // The title is handed on once the whole header is there; line 2 is never shown.
+  int n = 0;
+  std::string title;
+  return readLines(files, topicPath(topic), 2, [&](const std::string& text) {
+    if (n == 0) title = text;
+    if (n == 1) line(title);
+    if (n++ > 1) line(text);
+    return true;
+  });
 }
 
 int readTitle(shell::DataFileSystem& files, int topic, std::string& title) {
-  bool got = false;
-  const int code = readLines(files, topicPath(topic), [&](const std::string& text) {
+  return readLines(files, topicPath(topic), 1, [&](const std::string& text) {
     title = text;
-    got = true;
     return false;
   });
-  if (code) return code;
-  return got ? console::kNoError : console::kInputPastEnd;
 }
 
 IndexEntry parseIndexLine(std::string_view line) {
@@ -108,30 +118,18 @@ IndexEntry parseIndexLine(std::string_view line) {
 }
 
 bool containsWords(std::string_view text, std::string_view words) {
-  const std::vector<std::string> wanted = wordsOf(words);
-  if (wanted.empty()) return false;
-  const std::vector<std::string> present = wordsOf(text);
-  for (const std::string& word : wanted) {
-    bool found = false;
-    for (const std::string& candidate : present) {
-      if (candidate.compare(0, word.size(), word) == 0) {
-        found = true;
-        break;
-      }
-    }
-    if (!found) return false;
-  }
-  return true;
+  return containsAll(text, wordsOf(words));
 }
 
 int findInIndex(shell::DataFileSystem& files, std::string_view words,
                 std::vector<IndexEntry>& found, std::string& failedPath) {
+  const std::vector<std::string> wanted = wordsOf(words);
   int failure = console::kNoError;
   for (char letter : kIndexLetters) {
     const std::string path = indexPath(console::lower(letter));
-    const int code = readLines(files, path, [&](const std::string& line) {
+    const int code = readLines(files, path, 0, [&](const std::string& line) {
       IndexEntry entry = parseIndexLine(line);
-      if (containsWords(entry.name, words)) found.push_back(std::move(entry));
+      if (containsAll(entry.name, wanted)) found.push_back(std::move(entry));
       return true;
     });
     if (code && !failure) {

@@ -33,61 +33,68 @@ inline void fft(std::vector<std::complex<double>>& a) {
 }
 
 inline constexpr std::size_t kSpectrumWindow = 16384;  // bins of 2.93 Hz at 48000 samples a second
+// Under a 4-term Blackman-Harris window (side lobes 92 dB down, main lobe 4 bins either side)
+// every bin within this many of a harmonic counts as that harmonic's.
+inline constexpr int kSpectrumLobe = 6;
 
-// The energy that is not on the harmonic series of `hertz` (nor at 0 Hz) against the energy of
-// the fundamental, in dB, over kSpectrumWindow samples from `first`. Under a 4-term
-// Blackman-Harris window (side lobes 92 dB down, main lobe 4 bins either side) every bin within 6
-// of a multiple of the note counts as that harmonic's.
+// The spectrum of kSpectrumWindow samples from `first` under that window, with the sum of the
+// window's squares.
+struct WindowedSpectrum {
+  std::vector<std::complex<double>> bins;
+  double windowEnergy = 0;
+};
+
 template <typename Sample>
-double inharmonicDb(const std::vector<Sample>& samples, std::size_t first, double hertz,
-                    int sampleRate) {
+WindowedSpectrum windowedSpectrum(const std::vector<Sample>& samples, std::size_t first) {
   constexpr std::size_t n = kSpectrumWindow;
-  constexpr int kLobe = 6;
-  std::vector<std::complex<double>> a(n);
+  WindowedSpectrum s;
+  s.bins.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const double x = 2 * std::numbers::pi * static_cast<double>(i) / n;
     const double w =
         0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
-    a[i] = w * static_cast<double>(samples[first + i]);
+    s.windowEnergy += w * w;
+    s.bins[i] = w * static_cast<double>(samples[first + i]);
   }
-  fft(a);
+  fft(s.bins);
+  return s;
+}
+
+// The energy that is not on the harmonic series of `hertz` (nor at 0 Hz) against the energy of
+// the fundamental, in dB, over kSpectrumWindow samples from `first`.
+template <typename Sample>
+double inharmonicDb(const std::vector<Sample>& samples, std::size_t first, double hertz,
+                    int sampleRate) {
+  constexpr std::size_t n = kSpectrumWindow;
+  const WindowedSpectrum s = windowedSpectrum(samples, first);
   const double binHz = static_cast<double>(sampleRate) / n;
   double fundamental = 0, off = 0;
   for (std::size_t bin = 0; bin < n / 2; ++bin) {
     const double f = static_cast<double>(bin) * binHz;
     const double k = std::round(f / hertz);
-    const bool onSeries = std::abs(f - k * hertz) <= kLobe * binHz;
-    if (onSeries && k == 1) fundamental += std::norm(a[bin]);
-    if (!onSeries) off += std::norm(a[bin]);
+    const bool onSeries = std::abs(f - k * hertz) <= kSpectrumLobe * binHz;
+    if (onSeries && k == 1) fundamental += std::norm(s.bins[bin]);
+    if (!onSeries) off += std::norm(s.bins[bin]);
   }
   return 10 * std::log10(off / fundamental);
 }
 
 // The amplitude (the peak of its sine) of harmonic `k` of `hertz` over kSpectrumWindow samples
-// from `first`, under the same window: the energy of the bins within its lobe, which for a sine
-// of amplitude A comes to A * A / 4 * n * (the sum of the window's squares).
+// from `first`: the energy of the bins within its lobe, which for a sine of amplitude A comes to
+// A * A / 4 * n * (the sum of the window's squares).
 template <typename Sample>
 double harmonicAmplitude(const std::vector<Sample>& samples, std::size_t first, double hertz, int k,
                          int sampleRate) {
   constexpr std::size_t n = kSpectrumWindow;
-  constexpr int kLobe = 6;
-  std::vector<std::complex<double>> a(n);
-  double windowEnergy = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double x = 2 * std::numbers::pi * static_cast<double>(i) / n;
-    const double w =
-        0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
-    windowEnergy += w * w;
-    a[i] = w * static_cast<double>(samples[first + i]);
-  }
-  fft(a);
+  const WindowedSpectrum s = windowedSpectrum(samples, first);
   const double binHz = static_cast<double>(sampleRate) / n;
   const double centre = k * hertz / binHz;
   double energy = 0;
   for (std::size_t bin = 0; bin < n / 2; ++bin) {
-    if (std::abs(static_cast<double>(bin) - centre) <= kLobe) energy += std::norm(a[bin]);
+    if (std::abs(static_cast<double>(bin) - centre) <= kSpectrumLobe)
+      energy += std::norm(s.bins[bin]);
   }
-  return std::sqrt(4 * energy / (static_cast<double>(n) * windowEnergy));
+  return std::sqrt(4 * energy / (static_cast<double>(n) * s.windowEnergy));
 }
 
 }  // namespace testing_support
