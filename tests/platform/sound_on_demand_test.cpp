@@ -235,25 +235,32 @@ std::uint64_t simulatedTicks(const std::string& text) {
   return rig.player.clock().status().ticks;
 }
 
+// What every card that hangs comes to with kFourNotes: silent once the output gave up (after some
+// sound where `audible`), every tick run, in the notes' time from `early` seconds short to the
+// limit's 0.3 s (and 0.5 s of slack) over, and the device ended at once.
+void expectGaveWay(Findings& f, const Played& played, bool audible, double early) {
+  const std::uint64_t ticks = simulatedTicks(kFourNotes);
+  const double seconds = static_cast<double>(ticks) * 2048 / 1193180;
+  f.expect(played.info.silent && played.info.gaveUp && played.info.audible == audible,
+           "not silent after giving up", played.info.silent);
+  f.expect(played.end.ticks == ticks, "ticks", played.end.ticks);
+  f.expect(played.took >= seconds - early && played.took < seconds + 0.3 + 0.5, "seconds",
+           played.took);
+  f.expect(played.ending < 0.3, "seconds to end the device", played.ending);
+}
+
 HANGING_CARD_TEST(AnOutputWhoseOpeningNeverReturnsGivesWayWithinTheLimit) {
   EXPECT_EXIT(
       {
         Findings f;
-        const std::uint64_t ticks = simulatedTicks(kFourNotes);
-        const double seconds = static_cast<double>(ticks) * 2048 / 1193180;
         Played played;
         {
           // A FIFO that nobody opens for reading: opening the output waits for ever.
           testing_support::AlsaFileAudio card(testing_support::AlsaFileAudio::Output::Fifo);
           played = playOnce(kFourNotes);
         }
-        f.expect(played.info.silent && played.info.gaveUp && !played.info.audible,
-                 "not silent after giving up", played.info.silent);
-        f.expect(played.end.ticks == ticks, "ticks", played.end.ticks);
         // The notes' time, after the limit's 0.3 s at most.
-        f.expect(played.took >= seconds - 0.01 && played.took < seconds + 0.3 + 0.5, "seconds",
-                 played.took);
-        f.expect(played.ending < 0.3, "seconds to end the device", played.ending);
+        expectGaveWay(f, played, false, 0.01);
         f.end();
       },
       testing::ExitedWithCode(0), "");
@@ -263,8 +270,6 @@ HANGING_CARD_TEST(AStreamThatStopsTakingSamplesHandsTheClockToTheSilentTimer) {
   EXPECT_EXIT(
       {
         Findings f;
-        const std::uint64_t ticks = simulatedTicks(kFourNotes);
-        const double seconds = static_cast<double>(ticks) * 2048 / 1193180;
         Played played;
         {
           // A FIFO opened for reading and never read: once the pipe is full (0.68 s of samples)
@@ -274,13 +279,8 @@ HANGING_CARD_TEST(AStreamThatStopsTakingSamplesHandsTheClockToTheSilentTimer) {
           f.expect(reader >= 0, "FIFO not opened", reader);
           played = playOnce(kFourNotes);
         }
-        f.expect(played.info.audible && played.info.silent && played.info.gaveUp,
-                 "not silent after the stream stalled", played.info.silent);
-        f.expect(played.end.ticks == ticks, "ticks", played.end.ticks);
         // What the pipe took went by at once; the rest in real time after the limit.
-        f.expect(played.took >= seconds - 0.69 && played.took < seconds + 0.3 + 0.5, "seconds",
-                 played.took);
-        f.expect(played.ending < 0.3, "seconds to end the device", played.ending);
+        expectGaveWay(f, played, true, 0.69);
         f.end();
       },
       testing::ExitedWithCode(0), "");
@@ -293,19 +293,12 @@ HANGING_CARD_TEST(ASoundServerThatNeverAnswersGivesWayWithinTheLimit) {
   EXPECT_EXIT(
       {
         Findings f;
-        const std::uint64_t ticks = simulatedTicks(kFourNotes);
-        const double seconds = static_cast<double>(ticks) * 2048 / 1193180;
         Played played;
         {
           AlsaFileAudio server(AlsaFileAudio::Output::SilentServer);
           played = playOnce(kFourNotes);
         }
-        f.expect(played.info.silent && played.info.gaveUp && !played.info.audible,
-                 "not silent after giving up", played.info.silent);
-        f.expect(played.end.ticks == ticks, "ticks", played.end.ticks);
-        f.expect(played.took >= seconds - 0.01 && played.took < seconds + 0.3 + 0.5, "seconds",
-                 played.took);
-        f.expect(played.ending < 0.3, "seconds to end the device", played.ending);
+        expectGaveWay(f, played, false, 0.01);
         f.end();
       },
       testing::ExitedWithCode(0), "");
