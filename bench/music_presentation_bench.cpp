@@ -30,6 +30,7 @@
 #include "shell/app.h"
 #include "tests/fake_host.h"
 #include "tests/memory_files.h"
+#include "tests/sound_capture.h"
 
 namespace {
 
@@ -133,33 +134,22 @@ void BM_PresentationSilentTimer(benchmark::State& state) {
 BENCHMARK(BM_PresentationSilentTimer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_PresentationSoundCard(benchmark::State& state) {
-  const std::filesystem::path capture =
-      std::filesystem::temp_directory_path() /
-      ("insects_bench_audio_" + std::to_string(::getpid()) + ".raw");
-  const std::filesystem::path config = std::filesystem::temp_directory_path() /
-                                       ("insects_bench_asoundrc_" + std::to_string(::getpid()));
-  std::ofstream(config) << "pcm.!default { type file; slave.pcm { type null }; file \""
-                        << capture.string() << "\"; format \"raw\" }\n";
   for (auto _ : state) {
-    ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    // ALSA's file output in place of a sound card, set for the run: ALSA reads its configuration
+    // when the stream opens, at the first tone.
+    testing_support::AlsaFileAudio card;
     StampingHost host;
-    // ALSA reads its configuration when the stream opens, at the first tone: set for the run.
     std::unique_ptr<console::SoundDevice> device = platform::openSoundDevice();
     const Figures f = presentOnce(host, *device);
     const platform::SoundOutputInfo info = platform::describe(*device);
     device.reset();
-    ::unsetenv("ALSA_CONFIG_PATH");
     if (!info.audible) {
-      std::filesystem::remove(config);
       state.SkipWithError("ALSA's file output did not open");
       return;
     }
 
     // The span from the first tone's first sample to the last tone's last, in samples.
-    std::ifstream in(capture, std::ios::binary);
-    std::vector<std::int16_t> samples;
-    std::int16_t sample = 0;
-    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+    const std::vector<std::int16_t> samples = card.samples();
     std::size_t firstSound = 0, lastSound = 0;
     while (firstSound < samples.size() && samples[firstSound] == 0) ++firstSound;
     for (std::size_t i = samples.size(); i > 0; --i) {
@@ -176,8 +166,6 @@ void BM_PresentationSoundCard(benchmark::State& state) {
     state.counters["latency_ms"] = f.latencyMs;
     state.counters["buffer_ms"] = 1000.0 * info.bufferSamples / info.sampleRate;
   }
-  std::filesystem::remove(capture);
-  std::filesystem::remove(config);
 }
 BENCHMARK(BM_PresentationSoundCard)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -5,5 +5,5 @@
 file(GLOB INSECTS_CORE_SOURCES CONFIGURE_DEPENDS
   ${INSECTS_ROOT}/console/*.cpp ${INSECTS_ROOT}/recovery/*.cpp ${INSECTS_ROOT}/shell/*.cpp
   ${INSECTS_ROOT}/reference/*.cpp ${INSECTS_ROOT}/key/*.cpp ${INSECTS_ROOT}/program/*.cpp)
-# What both hosts share beside the core: the screen's code page and the one UTF-8 decoder.
+# What both hosts share beside the core: the code page, the UTF-8 decoder, the DOS-style paths.
 file(GLOB INSECTS_HOSTCOMMON_SOURCES CONFIGURE_DEPENDS ${INSECTS_ROOT}/hostcommon/*.cpp)

@@ -11,6 +11,7 @@
 
 #include "console/ascii.h"
 #include "console/error_code.h"
+#include "hostcommon/dos_path.h"
 #include "platform/error_codes.h"
 
 namespace platform {
@@ -72,39 +73,20 @@ std::optional<std::string> findEntry(const std::string& directory, std::string_v
   return std::nullopt;
 }
 
-std::vector<std::string_view> splitPath(std::string_view path) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = path.find('\\', start);
-    parts.push_back(path.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
-}
-
 // 0 for a regular file; otherwise the code of an opening that fails on it.
 int notARegularFile(const struct stat& info) {
   if (S_ISREG(info.st_mode)) return 0;
   return S_ISDIR(info.st_mode) ? errorCodeOf(EISDIR, Stage::OpenFile) : console::kFileNotFound;
 }
 
-bool validName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (char c : name) {
-    if (c == '/' || c == '\0' || static_cast<unsigned char>(c) < 32) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int DosFileSystem::open(std::string_view path, std::unique_ptr<shell::ByteStream>& file) {
-  const std::vector<std::string_view> parts = splitPath(path);
+  const std::vector<std::string_view> parts = hostcommon::splitDosPath(path);
   std::string current = root_;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
-    if (!validName(parts[i])) return console::kBadFileName;
+    if (!hostcommon::validDosName(parts[i])) return console::kBadFileName;
     int error = 0;
     const auto entry = findEntry(current, parts[i], error);
     if (!entry) return errorCodeOf(error, last ? Stage::OpenFile : Stage::OpenDirectory);

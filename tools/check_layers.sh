@@ -19,7 +19,7 @@ for folder in $layers; do
       fi
     done
     if [ "$mine" -lt "$(rank program)" ] || [ "$folder" = program ]; then
-      if grep -nE '^#include <(n?curses|term|termios|unistd|fcntl|poll|signal|SDL|alsa/|sys/)' "$file"; then
+      if grep -nE '^#include <(n?curses|term|termios|unistd|fcntl|poll|signal|alsa/|sys/)' "$file"; then
         echo "$file: the core includes a host header"
         status=1
       fi

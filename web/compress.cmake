@@ -1,5 +1,5 @@
 # Writes SITE/<file>.gz beside each of FILES (a comma-separated list) that compresses; the
-# already compressed kinds (the font, the icons) are left as they are.
+# already compressed kinds (the font, the icons) and the font's licence are left as they are.
 string(REPLACE "," ";" FILES "${FILES}")
 foreach(file ${FILES})
   if(file MATCHES "\\.(woff2|png)$" OR file MATCHES "LICENSE$")

@@ -7,6 +7,7 @@
 
 #include "console/ascii.h"
 #include "console/error_code.h"
+#include "hostcommon/dos_path.h"
 
 // Sleeps until the page has the pack, or has failed to fetch it (a later call tries again).
 EM_JS(void, js_texts_ready, (),
@@ -36,25 +37,19 @@ class MemoryStream : public shell::ByteStream {
   std::size_t at_ = 0;
 };
 
-}  // namespace
-
+// The pack's name for a path of the program ("orders\\O5" -> "orders/o5"), or "" for a path that
+// names no file.
 std::string packName(std::string_view path) {
   std::string name;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = path.find('\\', start);
-    const std::string_view part =
-        path.substr(start, end == std::string_view::npos ? end : end - start);
-    if (part.empty() || part == "." || part == "..") return "";
-    for (char c : part) {
-      if (c == '/' || static_cast<unsigned char>(c) < 32) return "";
-      name += console::lower(c);
-    }
-    if (end == std::string_view::npos) return name;
-    name += '/';
-    start = end + 1;
+  for (std::string_view part : hostcommon::splitDosPath(path)) {
+    if (!hostcommon::validDosName(part)) return "";
+    if (!name.empty()) name += '/';
+    for (char c : part) name += console::lower(c);
   }
+  return name;
 }
+
+}  // namespace
 
 int PageTexts::open(std::string_view path, std::unique_ptr<shell::ByteStream>& file) {
   const std::string name = packName(path);

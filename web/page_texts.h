@@ -12,8 +12,4 @@ class PageTexts : public shell::DataFileSystem {
   int open(std::string_view path, std::unique_ptr<shell::ByteStream>& file) override;
 };
 
-// The pack's name for a path of the program ("orders\O5" -> "orders/o5"), or "" for a path that
-// names no file (an empty part, "." or "..", a slash or a control character in a name).
-std::string packName(std::string_view path);
-
 }  // namespace web

@@ -91,7 +91,8 @@ def addresses_to_open(host, port):
 
 
 class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
+    """A class of the site's own, so that an IPv6 host changes its address family, not the
+    standard library's."""
 
 
 def main():

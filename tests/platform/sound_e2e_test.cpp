@@ -125,10 +125,8 @@ TEST_F(SoundTerminalTest, TheSoundLibraryIsLoadedForTheSongsAndNotAtRest) {
   EXPECT_EQ(threadCount(pid), 1);
   toTheSongs(t);
   ASSERT_TRUE(t.waitForRow(1, "FIGHTING SONG OF A MALE FIELD CRICKET"));
-#ifdef INSECTS_HAVE_ALSA
-  if (!runCommand("ldconfig -p | grep -F libasound.so.2").empty()) {
-    EXPECT_TRUE(mapsSoundLibrary(pid));
-  }
+#ifdef INSECTS_HAVE_ALSA  // ALSA's headers come with its library
+  EXPECT_TRUE(mapsSoundLibrary(pid));
 #endif
   ASSERT_TRUE(t.waitFor([&] { return t.row(1).find("ORTHOPTERA") != std::string::npos; }, 30s));
   // A second after the last pause the stream closes and the library goes: only the program's

@@ -134,7 +134,6 @@ const Insects = (() => {
       echoButton.setAttribute('aria-pressed', on ? 'true' : 'false');
       echoButton.querySelector('.state').textContent = on ? ' on' : '';
     },
-    rows() { return rowTexts.slice(); },
   };
 
   // ---- what a screen reader hears ----
@@ -610,11 +609,10 @@ const Insects = (() => {
   keyboard.addEventListener('beforeinput', (e) => {
     if (e.inputType === 'deleteContentBackward') {
       e.preventDefault();
-      if (!restartWakeUp) input.push('Backspace', 0);
+      push('Backspace');
     } else if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
       e.preventDefault();
-      if (restartWakeUp) restart();
-      else input.push('Enter', 0);
+      push('Enter');
     }
   });
   keyboard.addEventListener('input', (e) => { if (!e.isComposing) takeTyped(); });
@@ -657,7 +655,8 @@ const Insects = (() => {
   const frame = $('frame');
   const holder = $('holder');
   const keysElement = $('keys');
-  let factor = Math.min(4, Math.max(0.25, Number(stored('size', '1')) || 1));
+  const clampFactor = (value) => Math.min(4, Math.max(0.25, value));
+  let factor = clampFactor(Number(stored('size', '1')) || 1);
   let cell = { width: 0, height: 0, font: 0 };
   let ratio = window.devicePixelRatio || 1;
   let outerWidth = window.outerWidth;
@@ -698,7 +697,7 @@ const Insects = (() => {
     }
   }
   function setFactor(value) {
-    factor = Math.min(4, Math.max(0.25, value));
+    factor = clampFactor(value);
     store('size', String(factor));
     fit();
   }
@@ -713,7 +712,7 @@ const Insects = (() => {
   window.addEventListener('resize', () => {
     const dpr = window.devicePixelRatio || 1;
     if (dpr !== ratio && window.outerWidth === outerWidth && window.matchMedia('(pointer: fine)').matches) {
-      factor = Math.min(4, Math.max(0.25, factor * dpr / ratio));
+      factor = clampFactor(factor * dpr / ratio);
       store('size', String(factor));
     }
     ratio = dpr;
@@ -731,7 +730,7 @@ const Insects = (() => {
   holder.addEventListener('touchmove', (e) => {
     if (!pinch || e.touches.length !== 2) return;
     e.preventDefault();
-    factor = Math.min(4, Math.max(0.25, pinch.factor * spread(e.touches) / pinch.distance));
+    factor = clampFactor(pinch.factor * spread(e.touches) / pinch.distance);
     fit();
   }, { passive: false });
   holder.addEventListener('touchend', (e) => {
@@ -751,7 +750,7 @@ const Insects = (() => {
     navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 
-  return { terminal, input, sound, texts, printer, offerRestart, fit, copyScreen };
+  return { terminal, input, sound, texts, printer, offerRestart };
 })();
 
 var Module = {
