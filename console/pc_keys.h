@@ -48,8 +48,10 @@ struct PcKeyPress {
   // page has no glyph for it. With Ctrl, a letter in either case.
   std::optional<std::uint8_t> code;
 
-  static PcKeyPress of(PcKey key, unsigned modifiers = 0) { return {key, modifiers, std::nullopt}; }
-  static PcKeyPress character(std::optional<std::uint8_t> code, unsigned modifiers = 0) {
+  static constexpr PcKeyPress of(PcKey key, unsigned modifiers = 0) {
+    return {key, modifiers, std::nullopt};
+  }
+  static constexpr PcKeyPress character(std::optional<std::uint8_t> code, unsigned modifiers = 0) {
     return {PcKey::Character, modifiers, code};
   }
 };

@@ -151,7 +151,10 @@ class AlsaCardStream final : public SoundStream {
                                          .count()) *
           kWantedRate / 1000000;
       if (rendered_.load() + count > due + mostAhead) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // An output that takes samples faster than they play: wait until these are due.
+        const std::uint64_t dueAt = rendered_.load() + count - mostAhead;
+        std::this_thread::sleep_until(began +
+                                      std::chrono::microseconds(dueAt * 1000000 / kWantedRate + 1));
         continue;
       }
       {

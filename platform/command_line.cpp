@@ -17,7 +17,20 @@ namespace platform {
 
 namespace {
 
-// A topic number as typed: one or two digits, no leading zero, 1 to 38.
+// A line of code page 437 as UTF-8: every code as the glyph the screen shows for it, so that no
+// control code is left.
+std::string utf8Line(const std::string& cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char c : cp437) out += hostcommon::glyphUtf8(static_cast<std::uint8_t>(c));
+  return out;
+}
+
+std::string topicRange() {
+  return std::to_string(reference::kFirstTopic) + " to " + std::to_string(reference::kLastTopic);
+}
+
+// A topic number as typed: one or two digits, no leading zero, within the topics.
 std::optional<int> topicNumber(const std::string& text) {
   if (text.empty() || text.size() > 2 || text[0] < '1' || text[0] > '9') return std::nullopt;
   if (text.size() == 2 && !console::isDigit(static_cast<unsigned char>(text[1])))
@@ -123,18 +136,18 @@ Options parseOptions(const std::vector<std::string>& arguments) {
       if (!setAction(Options::Action::Topic, argument) || !value(number)) break;
       const std::optional<int> topic = topicNumber(number);
       if (!topic) {
-        options.error = "no topic \"" + number + "\": the topics are 1 to 38 (--topics lists them)";
+        options.error = "no topic \"" + number + "\": the topics are " + topicRange() +
+                        " (--topics lists them)";
         break;
       }
       options.topic = *topic;
     } else if (argument == "--find") {
       if (!setAction(Options::Action::Find, argument)) break;
-      // The words: the value of --find=..., or every argument after --find.
+      // The words: the value of --find=..., or every argument after --find up to the next option.
       std::string words = attached.value_or("");
-      // Every argument after --find up to the next option.
       for (; !attached && i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0; ++i)
         words += (words.empty() ? "" : " ") + arguments[i + 1];
-      // Words that contain themselves are words at all.
+      // At least one word (the words are found in themselves only if there is one).
       if (!reference::containsWords(words, words)) {
         options.error = "--find needs a word to look for";
         break;
@@ -157,9 +170,13 @@ std::string usageText() {
   return "usage: insects [--data DIR] [--topic N | --find WORDS... | --topics | --help | "
          "--version]\n"
          "Without an option the program runs on the terminal's whole screen.\n"
-         "  --topic N       print the text of topic N (1 to 38)\n"
+         "  --topic N       print the text of topic N (" +
+         topicRange() +
+         ")\n"
          "  --find WORDS    print the index entries that contain the words, with their topics\n"
-         "  --topics        list the 38 topics\n"
+         "  --topics        list the " +
+         std::to_string(reference::kLastTopic) +
+         " topics\n"
          "  --data DIR      read the texts from DIR (or from $INSECTS_DATA)\n"
          "  --help          print this help\n"
          "  --version       print the program's version\n";
@@ -197,20 +214,6 @@ std::string programFolder() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::string() : self.parent_path().string();
-}
-
-std::string utf8Line(const std::string& cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (char c : cp437) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code >= 0x20 && code < 0x7F) {
-      out += c;
-    } else {
-      out += hostcommon::glyphUtf8(code);
-    }
-  }
-  return out;
 }
 
 int runTextAction(const Options& options, const std::string& folder, std::FILE* out,

@@ -43,8 +43,4 @@ std::string programFolder();
 int runTextAction(const Options& options, const std::string& folder, std::FILE* out,
                   std::FILE* err);
 
-// A line of code page 437 as UTF-8: every code as the glyph the screen shows for it, so that no
-// control code is left.
-std::string utf8Line(const std::string& cp437);
-
 }  // namespace platform

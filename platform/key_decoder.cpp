@@ -50,34 +50,32 @@ struct FinalByte {
   std::optional<Named> csi;
 };
 
-constexpr std::optional<PcKeyPress> ss3Key(PcKey key, unsigned modifiers = 0) {
-  return PcKeyPress{key, modifiers, std::nullopt};
-}
-constexpr std::optional<PcKeyPress> keypad(char c) {
-  return PcKeyPress{PcKey::Character, 0, static_cast<std::uint8_t>(c)};
+// A key of the keypad in application mode: the character it types.
+constexpr PcKeyPress keypad(char c) {
+  return PcKeyPress::character(static_cast<std::uint8_t>(c));
 }
 
 constexpr unsigned kShift = console::kPcShift, kCtrl = console::kPcCtrl;
 
 const FinalByte kFinalBytes[] = {
-    {'A', ss3Key(PcKey::Up), Named{PcKey::Up}},
-    {'B', ss3Key(PcKey::Down), Named{PcKey::Down}},
-    {'C', ss3Key(PcKey::Right), Named{PcKey::Right}},
-    {'D', ss3Key(PcKey::Left), Named{PcKey::Left}},
-    {'H', ss3Key(PcKey::Home), Named{PcKey::Home}},
-    {'F', ss3Key(PcKey::End), Named{PcKey::End}},
-    {'P', ss3Key(PcKey::Function), Named{PcKey::Function}},  // F1 to F4
-    {'Q', ss3Key(PcKey::Function), Named{PcKey::Function}},
-    {'R', ss3Key(PcKey::Function), Named{PcKey::Function}},
-    {'S', ss3Key(PcKey::Function), Named{PcKey::Function}},
+    {'A', PcKeyPress::of(PcKey::Up), Named{PcKey::Up}},
+    {'B', PcKeyPress::of(PcKey::Down), Named{PcKey::Down}},
+    {'C', PcKeyPress::of(PcKey::Right), Named{PcKey::Right}},
+    {'D', PcKeyPress::of(PcKey::Left), Named{PcKey::Left}},
+    {'H', PcKeyPress::of(PcKey::Home), Named{PcKey::Home}},
+    {'F', PcKeyPress::of(PcKey::End), Named{PcKey::End}},
+    {'P', PcKeyPress::of(PcKey::Function), Named{PcKey::Function}},  // F1 to F4
+    {'Q', PcKeyPress::of(PcKey::Function), Named{PcKey::Function}},
+    {'R', PcKeyPress::of(PcKey::Function), Named{PcKey::Function}},
+    {'S', PcKeyPress::of(PcKey::Function), Named{PcKey::Function}},
     {'Z', std::nullopt, Named{PcKey::Tab, kShift}},   // Shift-Tab
     {'a', std::nullopt, Named{PcKey::Up, kShift}},    // rxvt: Shift-Up
     {'b', std::nullopt, Named{PcKey::Down, kShift}},  // Shift-Down
     // rxvt: ESC O c is Ctrl-Right, ESC [ c Shift-Right whatever its parameter; d the same leftward.
-    {'c', ss3Key(PcKey::Right, kCtrl), Named{PcKey::Right, kShift, true}},
-    {'d', ss3Key(PcKey::Left, kCtrl), Named{PcKey::Left, kShift, true}},
+    {'c', PcKeyPress::of(PcKey::Right, kCtrl), Named{PcKey::Right, kShift, true}},
+    {'d', PcKeyPress::of(PcKey::Left, kCtrl), Named{PcKey::Left, kShift, true}},
     // The keypad in application mode.
-    {'M', ss3Key(PcKey::Enter), std::nullopt},
+    {'M', PcKeyPress::of(PcKey::Enter), std::nullopt},
     {'j', keypad('*'), std::nullopt},
     {'k', keypad('+'), std::nullopt},
     {'l', keypad(','), std::nullopt},

@@ -81,7 +81,6 @@ struct Errand {
 // Waits for the errand until it is done or `limit` has passed; once the device is ending, half the
 // limit from then at most. The errand's thread is joined if it is done, else left to run alone.
 bool awaitErrand(State& s, std::unique_lock<std::mutex>& lock, Errand& errand, milliseconds limit) {
-  StderrSilenced quiet;
   auto deadline = steady_clock::now() + limit;
   bool quitSeen = false;
   for (;;) {
@@ -109,6 +108,7 @@ bool awaitErrand(State& s, std::unique_lock<std::mutex>& lock, Errand& errand, m
 std::unique_ptr<SoundStream> openCard(const std::shared_ptr<State>& state,
                                       std::unique_lock<std::mutex>& lock) {
   State& s = *state;
+  StderrSilenced quiet;  // from before the errand starts: the library may write at once
   auto errand = std::make_shared<Errand>();
   try {
     errand->thread = std::thread([state, errand] {
@@ -144,6 +144,7 @@ std::unique_ptr<SoundStream> openCard(const std::shared_ptr<State>& state,
 bool closeCard(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>& lock,
                milliseconds limit) {
   State& s = *state;
+  StderrSilenced quiet;  // from before the errand starts: the library may write at once
   auto errand = std::make_shared<Errand>();
   errand->stream = std::move(s.card);
   s.closing = true;

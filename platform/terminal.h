@@ -78,8 +78,8 @@ class Terminal : public console::Host {
   std::optional<ScreenUpdate> update_;
   // The events taken and not yet acted on (platform/events.h).
   unsigned held_ = 0;
-  // SIGTERM or SIGHUP has been taken, or a break typed while the printer waited: the program is
-  // on its way out.
+  // A request to end the program has been acted on, or the terminal has stopped reading: the
+  // program is on its way out.
   bool ending_ = false;
   // A request to end the program ended the wait for a larger window: no other wait follows.
   bool endedWhileTooSmall_ = false;

@@ -94,8 +94,9 @@ bool Terminal::waitReadable(std::optional<std::chrono::microseconds> timeout, In
     if (waited.ready) keyboard_.read(sink);  // nothing is held: it would have ended the wait
     arrived = waited.ready || waited.events;
   }
-  held_ &= ~kWoken;
+  // The wake-up that ended this wait is this wait's, also when it is taken in only now.
   deliverRequests(sink);
+  held_ &= ~kWoken;
   return arrived;
 }
 
