@@ -4,9 +4,11 @@
 
 #include "hostcommon/cp437.h"
 #include "web/browser_keys.h"
+#include "web/em_js_deps.h"
 #include "web/page_protocol.h"
 
 // The page's side of these calls is the Insects object of site/terminal.js.
+INSECTS_EM_JS_DEPS(browser_host, "$UTF8ToString,$stringToUTF8")
 
 EM_JS(void, js_set_row, (int row, const char* text),
       { Insects.terminal.setRow(row, UTF8ToString(text)); });

@@ -8,6 +8,9 @@
 #include "console/ascii.h"
 #include "console/error_code.h"
 #include "hostcommon/dos_path.h"
+#include "web/em_js_deps.h"
+
+INSECTS_EM_JS_DEPS(page_texts, "$UTF8ToString")
 
 // Sleeps until the page has the pack, or has failed to fetch it (a later call tries again).
 EM_JS(void, js_texts_ready, (),

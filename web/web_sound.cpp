@@ -12,7 +12,7 @@ EM_JS(void, js_sound_entry, (int run, double tick, int frequency, double at),
 EM_JS(void, js_sound_end, (int run, double tick, double at), { Insects.sound.end(run, tick, at); });
 EM_JS(void, js_sound_wake_at, (double at, void* device), {
   Insects.sound.wakeAt(
-      at, function() { Module._insects_sound_step(device); });
+      at, function() { _insects_sound_step(device); });
 });
 EM_JS(void, js_sound_halt, (), { Insects.sound.halt(); });
 

@@ -68,6 +68,21 @@ class Site:
             self.server = None
 
 
+# Installed before the page's own scripts: the page's uncaught errors, which fail a test at once
+# (a blank page would otherwise only show as a wait that times out).
+ERRORS_WATCH = """
+window.__pageErrors = [];
+addEventListener('error', (e) => window.__pageErrors.push(
+  `${e.message} (${e.filename}:${e.lineno}:${e.colno})`));
+addEventListener('unhandledrejection', (e) => window.__pageErrors.push(
+  `unhandled rejection: ${e.reason && e.reason.stack || e.reason}`));
+"""
+
+
+class PageError(AssertionError):
+    """The page logged an uncaught error."""
+
+
 # Chromium refuses its sandbox as root, and it cannot build one where user namespaces are
 # unavailable (chroots, some containers): there it runs without, found by a first start.
 NO_SANDBOX = hasattr(os, "geteuid") and os.geteuid() == 0
@@ -84,6 +99,7 @@ def start_browser(width=1024, height=700, phone=False):
         options.add_argument(arg)
     if NO_SANDBOX:
         options.add_argument("--no-sandbox")
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     if phone:
         options.add_experimental_option("mobileEmulation", {
             "deviceMetrics": {"width": width, "height": height, "pixelRatio": 3, "touch": True},
@@ -95,6 +111,7 @@ def start_browser(width=1024, height=700, phone=False):
         shutil.rmtree(profile, True)
         raise
     driver.profile = profile
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ERRORS_WATCH})
     return driver
 
 
@@ -114,10 +131,20 @@ class Page:
     def wait_for(self, condition, timeout=20):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
+            self.check_errors()
             if condition():
                 return True
             time.sleep(0.05)
+        self.check_errors()
         return condition()
+
+    def check_errors(self):
+        """Raises PageError, with the page's console, once the page has an uncaught error."""
+        errors = self.driver.execute_script("return window.__pageErrors || [];")
+        if errors:
+            console = [f"{e['level']}: {e['message']}" for e in self.driver.get_log("browser")]
+            raise PageError("the page has an uncaught error:\n  " + "\n  ".join(errors) +
+                            "\nits console:\n  " + "\n  ".join(console))
 
     def wait_for_row(self, r, text, timeout=20):
         return self.wait_for(lambda: text in self.row(r), timeout)
@@ -279,6 +306,20 @@ class DesktopTest(BrowserTest):
         p.line("")
         self.assertTrue(p.wait_for(lambda: not offer.is_displayed()))
         self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
+
+    def test_an_uncaught_page_error_fails_the_test_at_once_with_the_console(self):
+        p = self.page
+        p.to_main_menu(self)
+        # As when the program's JavaScript calls a runtime function that the build left out.
+        self.driver.execute_script(
+            "Insects.terminal.setRow = () => { console.error('drawing'); leftOutFunction(); };")
+        p.line("1")
+        start = time.monotonic()
+        with self.assertRaises(PageError) as raised:
+            p.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC.", timeout=120)
+        self.assertLess(time.monotonic() - start, 60)
+        self.assertIn("leftOutFunction is not defined", str(raised.exception))
+        self.assertIn("drawing", str(raised.exception).split("its console:")[1])
 
     def test_answer_five_ends_and_pasted_text_types(self):
         p = self.page
