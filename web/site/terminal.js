@@ -112,12 +112,17 @@ const Insects = (() => {
   }
 
   const cursorAt = { row: 25, column: 1, shape: P.CURSOR_HIDDEN };
+  // Whether the user is typing at the prompt on show: from a key until the screen above the
+  // prompt row changes (a new page, a new screen).
+  let typing = false;
   const terminal = {
     setRow(row, text) {
       rowTexts[row - 1] = text;
       drawRow(rows[row - 1], text);
       if (row === ROWS) fitKeyboardTo(text);
+      else typing = false;
       speech.changed();
+      screenChanged();
     },
     // shape: hidden, underline (overwrite) or block (insert)
     setCursor(row, column, shape) {
@@ -128,6 +133,7 @@ const Insects = (() => {
       cursorElement.style.setProperty('--column', column - 1);
       blink(shape !== P.CURSOR_HIDDEN);  // shown at once where it moved
       follow();
+      screenChanged();
     },
     // The printer echo's state, shown on the PrtSc button.
     setEcho(on) {
@@ -247,8 +253,11 @@ const Insects = (() => {
     },
   };
 
-  // The first-visit hint to tap the screen goes with the first key.
+  // The first-visit hint to tap the screen goes with the first key, and so does the reading
+  // view's hint to turn the phone.
   function typed() {
+    typing = true;
+    reading.dismissHint();
     if (!hint.hidden) {
       hint.hidden = true;
       store('typed', '1');
@@ -646,6 +655,34 @@ const Insects = (() => {
   $('copy-button').addEventListener('pointerdown', (e) => e.preventDefault());
   $('copy-button').addEventListener('click', copyScreen);
 
+  // ---- the reading view (reading.js) ----
+  // Drawn from the rows above once the program has drawn what it draws in one go: the view is
+  // brought up to date at the end of the task that changed the screen.
+  const holder = $('holder');
+  const reading = InsectsReading.create({
+    rows: rowTexts,
+    cursor: cursorAt,
+    grid: holder,
+    view: $('reading'),
+    title: $('reading-title'),
+    body: $('reading-body'),
+    prompt: $('reading-prompt'),
+    hint: $('turn-hint'),
+    button: $('view-button'),
+    store,
+    stored,
+    switched: () => follow(),
+  });
+  let readingDue = false;
+  function screenChanged() {
+    if (readingDue) return;
+    readingDue = true;
+    queueMicrotask(() => {
+      readingDue = false;
+      reading.update();
+    });
+  }
+
   // ---- the text's size ----
   // The grid fits the room it has, but its text is never smaller than SMALLEST by default: where
   // 80 columns do not fit (an upright phone, a phone's keyboard up) the grid pans inside its
@@ -653,7 +690,6 @@ const Insects = (() => {
   // zoom keys) multiplies that size and is remembered. Rows are a whole number of device pixels
   // high, so that the rows' backgrounds meet exactly.
   const frame = $('frame');
-  const holder = $('holder');
   const keysElement = $('keys');
   const clampFactor = (value) => Math.min(4, Math.max(0.25, value));
   let factor = clampFactor(Number(stored('size', '1')) || 1);
@@ -677,20 +713,26 @@ const Insects = (() => {
     cell = { width: font * columnRatio, height: rowHeight, font };
     holder.style.width = `${Math.min(width, cell.width * COLUMNS)}px`;
     holder.style.height = `${Math.min(height, rowHeight * ROWS)}px`;
+    reading.setRoom(cell.width * COLUMNS <= width + 0.5, factor);
     follow();
   }
-  // Keeps the cursor's cell in sight, with as much of its row's start as the room allows (where
-  // the prompts begin); the rows below it where they fit. A screen without a cursor (the maker
-  // screen, one being drawn) shows its middle.
+  // Where the grid is wider than its room, a screen opens at its first column, and the view
+  // follows the cursor only while the user types past an edge (with a few columns beyond it in
+  // sight); the cursor's row and the rows below it stay in sight where they fit. A screen without
+  // a cursor (the maker screen, one being drawn) shows its middle.
   function follow() {
-    if (!cell.width) return;
+    if (!cell.width || holder.hidden) return;
     if (cursorAt.shape === P.CURSOR_HIDDEN) {
       holder.scrollLeft = (holder.scrollWidth - holder.clientWidth) / 2;
       return;
     }
     const x = (cursorAt.column - 1) * cell.width;
     const y = (cursorAt.row - 1) * cell.height;
-    holder.scrollLeft = Math.max(0, x + cell.width * 5 - holder.clientWidth);
+    if (!typing) holder.scrollLeft = 0;
+    else if (x < holder.scrollLeft) holder.scrollLeft = Math.max(0, x - cell.width * 5);
+    else if (x + cell.width > holder.scrollLeft + holder.clientWidth) {
+      holder.scrollLeft = x + cell.width * 5 - holder.clientWidth;
+    }
     if (y < holder.scrollTop) holder.scrollTop = y;
     else if (y + cell.height > holder.scrollTop + holder.clientHeight) {
       holder.scrollTop = y + cell.height - holder.clientHeight;

@@ -39,7 +39,8 @@ class PageProtocol(unittest.TestCase):
     def setUp(self):
         self.constants = header_constants()
         self.module = generated_module()
-        self.page = read(WEB, 'site', 'terminal.js')
+        # The page's scripts that use the numbers.
+        self.page = read(WEB, 'site', 'terminal.js') + read(WEB, 'site', 'reading.js')
 
     def test_the_module_holds_every_number_of_the_header(self):
         self.assertGreaterEqual(len(self.constants), 8)
@@ -69,7 +70,8 @@ class PageProtocol(unittest.TestCase):
 
     def test_the_page_loads_the_module_first(self):
         html = read(WEB, 'site', 'index.html')
-        self.assertLess(html.index('src="page_protocol.js"'), html.index('src="terminal.js"'))
+        for script in ('reading.js', 'terminal.js'):
+            self.assertLess(html.index('src="page_protocol.js"'), html.index(f'src="{script}"'))
         self.assertIn('page_protocol.js', read(WEB, 'CMakeLists.txt'))
 
 

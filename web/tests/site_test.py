@@ -477,6 +477,101 @@ class PhoneTest(BrowserTest):
         self.assertEqual(copied[24], "☻ ENTER choice (number):")
 
 
+class ReadingViewTest(unittest.TestCase):
+    """An upright phone: text pages and index lists as lines that fit the width."""
+
+    def reading(self, driver):
+        """The reading view's lines: whether each lies whole within the viewport's width, their
+        font size, and their words beside those of the grid's text window."""
+        return driver.execute_script("""
+            const view = document.getElementById('reading');
+            if (view.hidden) return null;
+            const inside = (e) => {
+              const r = e.getBoundingClientRect();
+              return r.left >= -0.5 && r.right <= innerWidth + 0.5 && e.scrollWidth <= e.clientWidth + 1;
+            };
+            const lines = [...view.querySelectorAll('#reading-title, #reading-body > p, ' +
+                                                    '#reading-body .name, #reading-prompt')];
+            const words = (t) => t.replace(/\\.{3,}/g, ' ').replace(/\\s+/g, ' ').trim();
+            const body = [...document.querySelectorAll('#reading-body > p')].map((p) =>
+              p.classList.contains('entry') ? p.querySelector('.name').textContent + ' ' +
+                p.querySelector('.refs').textContent : p.textContent);
+            const rows = [...document.querySelectorAll('#screen > .row')].map((r) => r.textContent);
+            return {outside: lines.filter((e) => !inside(e)).map((e) => e.textContent),
+                    font: Math.min(...lines.map((e) => parseFloat(getComputedStyle(e).fontSize))),
+                    lines: lines.length,
+                    words: words(body.join(' ')), cells: words(rows.slice(3, 23).join(' ')),
+                    title: document.getElementById('reading-title').textContent,
+                    grid: !document.getElementById('holder').hidden};""")
+
+    def check_reading(self, driver, case):
+        seen = self.reading(driver)
+        self.assertIsNotNone(seen, case)
+        self.assertFalse(seen["grid"], case)
+        self.assertEqual(seen["outside"], [], case)
+        self.assertGreaterEqual(seen["font"], 16, case)
+        self.assertGreater(seen["lines"], 10, case)
+        self.assertEqual(seen["words"], seen["cells"], case)
+
+    def test_text_pages_and_index_lists_read_whole_on_an_upright_phone(self):
+        site = Site()
+        self.addCleanup(site.stop)
+        for width, height in [(390, 844), (320, 568)]:
+            with self.subTest(size=(width, height)):
+                driver = start_browser(width, height, phone=True)
+                self.addCleanup(shutil.rmtree, driver.profile, True)
+                self.addCleanup(driver.quit)
+                driver.get(site.url)
+                p = Page(driver)
+                p.to_main_menu(self)
+                driver.find_element("id", "screen").click()
+                typed = lambda text: driver.execute_cdp_cmd("Input.insertText", {"text": text})
+                typed("1\n")
+                self.assertTrue(p.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC."))
+                self.assertIsNone(self.reading(driver))  # a menu: the grid
+                typed("5\n")
+                self.assertTrue(p.wait_for_row(25, "Press ENTER to continue:"))
+                self.assertTrue(p.wait_for(lambda: self.reading(driver) is not None))
+                self.check_reading(driver, "a group's first page")
+                self.assertIn("DIPLOPODA", self.reading(driver)["title"])
+                # Once, the hint that the phone turned shows the whole screen.
+                hint = driver.find_element("id", "turn-hint")
+                self.assertTrue(hint.is_displayed())
+                first = p.row(4)
+                typed("\n")
+                self.assertTrue(p.wait_for(lambda: p.row(4) != first))
+                self.assertTrue(p.wait_for(lambda: self.reading(driver)["words"] ==
+                                           self.reading(driver)["cells"]))
+                self.check_reading(driver, "a group's second page")
+                self.assertFalse(hint.is_displayed())
+                typed("0\n")
+                self.assertTrue(p.wait_for_row(1, "MORVANTELIC INSECTS"))
+                typed("4\n")
+                self.assertTrue(p.wait_for_row(1, "ALPHABETICAL INDEX"))
+                typed("b\n")
+                self.assertTrue(p.wait_for_row(4, "Babesiosis"))
+                self.assertTrue(p.wait_for(lambda: self.reading(driver) is not None))
+                self.check_reading(driver, "an index list's first page")
+                typed("\n")
+                self.assertTrue(p.wait_for(lambda: "Babesiosis" not in p.row(4)))
+                self.assertTrue(p.wait_for(lambda: self.reading(driver)["words"] ==
+                                           self.reading(driver)["cells"]))
+                self.check_reading(driver, "an index list's second page")
+                # The grid a tap away: it opens at its first column, although the prompt's
+                # cursor is beyond the edge, and follows the cursor once the user types there.
+                driver.find_element("id", "view-button").click()
+                holder = driver.find_element("id", "holder")
+                self.assertTrue(p.wait_for(holder.is_displayed))
+                scroll = lambda: driver.execute_script(
+                    "return document.getElementById('holder').scrollLeft")
+                self.assertEqual(scroll(), 0)
+                typed("1")
+                self.assertTrue(p.wait_for(lambda: p.row(25).endswith(":  1")), p.row(25))
+                self.assertTrue(p.wait_for(lambda: driver.execute_script("""
+                    const c = document.getElementById('cursor').getBoundingClientRect();
+                    return c.left >= 0 && c.right <= innerWidth;""")), scroll())
+
+
 def set_viewport(driver, width, height, mobile):
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
         "width": width, "height": height, "deviceScaleFactor": 3 if mobile else 1,
