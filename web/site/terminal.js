@@ -144,15 +144,38 @@ const Insects = (() => {
 
   // ---- what a screen reader hears ----
   // One polite live region. When the screen has settled, a new screen is announced once, by its
-  // words (rules, frames and shading left out), with its prompt; a new prompt alone is announced
-  // by itself; typing is not re-read. The end of the program is announced with its last line.
+  // words (rules, frames and shading left out, titles spaced out letter by letter said as the
+  // words they spell), with its prompt; a new prompt alone is announced by itself; typing is not
+  // re-read. The first announcement tells the page's own keys. The end of the program is
+  // announced as a Break where the program was broken off, or else with its last line. The
+  // page's heading names the screen by its first words.
+  const SPELLED_OUT = /(?<!\S)\S(?: \S){2,}(?!\S)/g;
+  const BREAK = '*Break*';
+  const KEYS_NOTE = "Shift-Tab goes to the page's buttons, and Escape comes back to the screen.";
+  const heading = $('heading');
+  const programName = heading.textContent;
   const speech = {
     timer: 0,
     first: 0,
     shownWords: '',
     shownPrompt: '',
+    keysSaid: false,
+    // "M O R V A N T E L I C" -> "MORVANTELIC": three or more single characters one blank apart.
+    spelled(text) {
+      return text.replace(SPELLED_OUT, (run) => run.replace(/ /g, ''));
+    },
+    // The first row of words, and the rows after it of a title spelled out over several.
+    screenName() {
+      const spelledOut = (r) => new RegExp(SPELLED_OUT.source).test(r);
+      const rows = rowTexts.slice(0, ROWS - 1).filter((r) => this.words(r));
+      if (!rows.length) return '';
+      let end = 1;
+      if (spelledOut(rows[0])) while (end < rows.length && spelledOut(rows[end])) ++end;
+      return rows.slice(0, end).map((r) => this.words(r)).join(' ');
+    },
     words(text) {
-      return text.replace(/[\u2500-\u259f\u263a\u263b]/g, ' ').replace(/\s+/g, ' ').trim();
+      return this.spelled(text.replace(/[\u2500-\u259f\u263a\u263b]/g, ' '))
+        .replace(/\s+/g, ' ').trim();
     },
     prompt(text) {
       const words = this.words(text);
@@ -168,10 +191,15 @@ const Insects = (() => {
     },
     settle() {
       this.timer = 0;
-      const words = this.words(rowTexts.slice(0, ROWS - 1).join('\n'));
+      const lines = rowTexts.slice(0, ROWS - 1).map((r) => this.words(r));
+      const words = lines.join(' ').replace(/\s+/g, ' ').trim();
       const prompt = this.prompt(rowTexts[ROWS - 1]);
       if (words !== this.shownWords) {
-        this.say(`${words} ${prompt}`.trim());
+        const name = this.screenName();
+        heading.textContent = name ? `${programName}: ${name}` : programName;
+        const note = this.keysSaid ? '' : ` ${KEYS_NOTE}`;
+        this.keysSaid = true;
+        this.say(`${words} ${prompt}${note}`.trim());
       } else if (prompt !== this.shownPrompt && prompt) {
         this.say(prompt);
       }
@@ -185,7 +213,12 @@ const Insects = (() => {
     ended() {
       clearTimeout(this.timer);
       this.timer = 0;
-      const last = rowTexts.map((r) => this.words(r)).filter((r) => r).pop() || '';
+      // *Break* stands at the end of the last row written; where it did not fit on the prompt
+      // row, its tail alone begins the row that the prompt row scrolled to.
+      const lastRow = rowTexts.filter((r) => r.trim()).pop() || '';
+      const tail = lastRow.trimEnd();
+      const broken = tail.endsWith(BREAK) || (BREAK.endsWith(tail) && !lastRow.startsWith(' '));
+      const last = broken ? 'Break.' : this.words(lastRow);
       this.say(`${last} ${restartElement.textContent}`.trim());
       this.shownWords = '';
       this.shownPrompt = '';

@@ -9,6 +9,7 @@ has not been built or the browser or its driver is missing."""
 import functools
 import http.server
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -828,10 +829,44 @@ class ScreenReaderTest(BrowserTest):
             return " ".join([node.get("name", {}).get("value", "")] +
                             [text_of(by_id[c]) for c in node.get("childIds", []) if c in by_id])
         text = text_of(live[0])
-        self.assertIn("*Break*", text)
-        self.assertIn("The program has ended", text)
+        self.assertIn("Break. The program has ended", text)
         landmarks = {n.get("role", {}).get("value") for n in nodes}
         self.assertTrue({"main", "navigation"} <= landmarks, landmarks)
+
+
+    def test_spelled_out_titles_are_words_and_a_break_at_a_long_prompt_is_said_as_break(self):
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.said = [];
+            document.addEventListener('DOMContentLoaded', () => new MutationObserver(() =>
+              window.said.push(document.getElementById('announce').textContent)).observe(
+                document.getElementById('announce'),
+                {childList: true, characterData: true, subtree: true}));"""})
+        self.driver.refresh()
+        p = self.page
+        said = lambda: self.driver.execute_script("return window.said")
+        heading = lambda: self.driver.execute_script(
+            "const h = document.querySelector('h1'); return h && h.textContent;")
+        self.assertTrue(p.wait_for(lambda: any("MORVANTELIC INSECTS" in t for t in said())),
+                        said())
+        self.assertEqual(heading(), "Insects: MORVANTELIC INSECTS")
+        # No run of single letters: "Z U Z U D E D" is one word, as "M O R V A N T E L I C" is.
+        self.assertEqual([t for t in said() if re.search(r"(?<!\S)\S( \S){2,}(?!\S)", t)], [])
+        self.assertIn("ZUZUDED", said()[0])
+        p.line("")
+        self.assertTrue(p.wait_for_row(25, "ENTER choice (number):"))
+        p.line("1")
+        self.assertTrue(p.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC."))
+        p.line("5")
+        self.assertTrue(p.wait_for_row(25, "Press ENTER to continue:"))
+        self.assertTrue(p.wait_for(lambda: "DIPLOPODA" in (heading() or "")), heading())
+        # Ctrl-C at the text's long prompt: *Break* wraps onto a new last row.
+        p.ctrl("c")
+        self.assertTrue(p.wait_for(lambda: "The program has ended" in said()[-1]), said())
+        self.assertTrue(said()[-1].startswith("Break. The program has ended"), said()[-1])
+        # The page's own keys were told once, with the first screen.
+        told = [t for t in said() if "Shift-Tab" in t]
+        self.assertEqual(len(told), 1, said())
+        self.assertIn("Escape comes back to the screen", told[0])
 
 
 class PasteTest(BrowserTest):
