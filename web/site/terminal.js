@@ -495,11 +495,17 @@ const Insects = (() => {
     close() { if (printerElement.open) printerElement.close(); },
   };
   printerButton.addEventListener('click', () => printer.open());
+  // On a touch screen the focus goes back to the screen's field, so that the phone's keyboard
+  // comes back up.
   printerElement.addEventListener('close', () => {
     const back = printer.returnFocus;
     printer.returnFocus = null;
-    if (back && back !== document.body && document.contains(back)) back.focus({ preventScroll: true });
-    else keyboard.focus({ preventScroll: true });
+    const touch = window.matchMedia('(pointer: coarse)').matches;
+    if (!touch && back && back !== document.body && document.contains(back)) {
+      back.focus({ preventScroll: true });
+    } else {
+      keyboard.focus({ preventScroll: true });
+    }
   });
   $('printer-close').addEventListener('click', () => printer.close());
   $('printer-print').addEventListener('click', () => window.print());
@@ -536,14 +542,23 @@ const Insects = (() => {
   }
 
   // ---- copying ----
-  // The screen's selected text, or the whole screen when nothing of it is selected, as plain text.
+  // The screen's text without the blanks that pad its rows to 80 columns: the selected part of
+  // it, or the whole screen when nothing of it is selected.
+  const withoutTrailingBlanks = (text) => text.split('\n').map((r) => r.trimEnd()).join('\n');
+  const screenSelected = (selection) =>
+    !selection.isCollapsed && screenElement.contains(selection.anchorNode);
   function screenText() {
     const selection = window.getSelection();
-    if (!selection.isCollapsed && screenElement.contains(selection.anchorNode)) {
-      return selection.toString();
-    }
-    return rowTexts.map((r) => r.trimEnd()).join('\n').replace(/\n+$/, '\n');
+    if (screenSelected(selection)) return withoutTrailingBlanks(selection.toString());
+    return withoutTrailingBlanks(rowTexts.join('\n')).replace(/\n+$/, '\n');
   }
+  // A copy of a selection of the screen by the browser's own means (Ctrl-C, the menu).
+  document.addEventListener('copy', (e) => {
+    const selection = window.getSelection();
+    if (!screenSelected(selection) || !e.clipboardData) return;
+    e.clipboardData.setData('text/plain', withoutTrailingBlanks(selection.toString()));
+    e.preventDefault();
+  });
   function copyScreen() {
     const text = screenText();
     const done = () => speech.say('Copied');

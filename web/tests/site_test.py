@@ -701,9 +701,23 @@ class CopyAndKeysTest(BrowserTest):
         selected = lambda: self.driver.execute_script("return getSelection().toString();")
         self.assertIn("The Major Groups", selected())
         self.assertIn("Poisonous", selected())
+        # What the browser's copy and the Copy button put on the clipboard.
+        self.driver.execute_script("""
+            window.copied = [];
+            window.addEventListener('copy', (e) => window.copied.push(
+              e.clipboardData.getData('text/plain')));
+            navigator.clipboard.writeText = (t) => { window.copied.push(t); return Promise.resolve(); };""")
+        copied = lambda: self.driver.execute_script("return window.copied")
         p.ctrl("c")
-        time.sleep(0.3)
+        self.assertTrue(p.wait_for(lambda: len(copied()) == 1), copied())
         self.assertIn("Poisonous", selected())  # the selection survives the copy
+        self.driver.find_element("id", "copy-button").click()
+        self.assertTrue(p.wait_for(lambda: len(copied()) == 2), copied())
+        for text in copied():  # two rows, neither with the blanks that pad it to 80 columns
+            lines = text.split("\n")
+            self.assertEqual(len(lines), 2, text)
+            self.assertTrue(lines[0].startswith("1) The Major Groups"), text)
+            self.assertEqual(lines, [line.rstrip() for line in lines], text)
         self.assertNotIn("*Break*", p.row(25))
         # With nothing selected, Ctrl-C is the program's again.
         p.keys("9")  # typing goes on to the program meanwhile
@@ -782,11 +796,20 @@ class PrinterPanelTest(unittest.TestCase):
                 p.keys("7")
                 time.sleep(0.3)
                 self.assertEqual(p.row(25), shown)
+                # On a narrow screen the paper's lines wrap to the panel.
+                paper = driver.execute_script("""
+                    const paper = document.getElementById('printer-text');
+                    return [paper.scrollWidth, paper.clientWidth];""")
+                if width < 700:
+                    self.assertLessEqual(paper[0], paper[1], paper)
                 p.keys(Keys.ESCAPE)
                 self.assertTrue(p.wait_for(lambda: not close.is_displayed()))
+                # The focus goes back to the button, or on a touch screen to the screen's field
+                # that holds the phone's keyboard.
                 self.assertEqual(driver.execute_script("return document.activeElement.id"),
-                                 "printer-button")
-                p.keys(Keys.ESCAPE, "7")  # back from the button to the program, which takes keys
+                                 "keyboard" if phone else "printer-button")
+                # Back to the program, which takes keys.
+                p.keys("7") if phone else p.keys(Keys.ESCAPE, "7")
                 self.assertTrue(p.wait_for_row(25, "7"), p.row(25))
 
 
