@@ -3,9 +3,10 @@
 to the first screen and for a whole first visit (the texts and the service worker's copy
 included), the time from navigation to the maker screen drawn (first visit, and a second one
 answered by the service worker), the text's size in CSS px at five window sizes with and without
-a phone's keyboard up, the page's CPU over ten idle seconds at a prompt (cursor blinking, still
-for reduced motion, hidden), the time from a key to its echo on the screen, and the cricket songs'
-length in ticks and in time.
+a phone's keyboard up, the view of a group's text page at each size (the grid or the reading
+view, its text size and the columns shown), the page's CPU over 30 idle seconds at a prompt
+(cursor blinking, still for reduced motion, hidden) beside a static page of the same screen, the
+time from a key to its echo on the screen, and the cricket songs' length in ticks and in time.
     python3 bench/measure_web.py [build-web/site]
 Needs the built site (./dev web builds it), Chromium, chromedriver and Python's selenium."""
 import gzip
@@ -13,6 +14,7 @@ import os
 import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -111,6 +113,68 @@ def text_sizes(driver, page):
     driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
+def text_page_views(url):
+    """The view of a group's text page at each size, in a fresh browser (a phone's where the size
+    is one): the grid or the reading view, its text size and how many of the 80 columns a line
+    shows (in the reading view, of its reflowed text)."""
+    print("a group's text page (its words reflowed in the reading view):")
+    for width, height, mobile in site_test.SIZES:
+        driver = site_test.start_browser(width, height, phone=mobile)
+        try:
+            driver.get(url)
+            page = site_test.Page(driver)
+            page.to_main_menu(_Checks())
+            page.line("1")
+            page.wait_for_row(1, "THE MAJOR GROUPS OF INSECTS ETC.")
+            page.line("5")
+            page.wait_for_row(25, "Press ENTER to continue:")
+            time.sleep(1)
+            view = driver.execute_script("""
+                const reading = document.getElementById('reading');
+                const probe = document.createElement('span');
+                probe.textContent = '0'.repeat(80);
+                if (reading && !reading.hidden) {
+                  const body = document.getElementById('reading-body');
+                  body.appendChild(probe);
+                  const column = probe.getBoundingClientRect().width / 80;
+                  probe.remove();
+                  const style = getComputedStyle(body);
+                  const room = body.clientWidth - parseFloat(style.paddingLeft) -
+                    parseFloat(style.paddingRight);
+                  return ['reading view', parseFloat(style.fontSize), Math.floor(room / column)];
+                }
+                const holder = document.getElementById('holder');
+                const frame = document.getElementById('frame');
+                const column = document.getElementById('screen').getBoundingClientRect().width / 80;
+                return ['grid', parseFloat(getComputedStyle(frame).fontSize),
+                        Math.min(80, Math.floor(holder.clientWidth / column + 0.01))];""")
+            print(f"  {width} x {height}: {view[0]}, {view[1]:.1f} px, {view[2]} columns")
+        finally:
+            driver.quit()
+            shutil.rmtree(driver.profile, True)
+
+
+def static_copy(driver):
+    """A folder holding the page's screen as it stands, with its style and font and no program:
+    the same text at rest, to measure the idle page beside; as cursor.html with the page's cursor
+    blinking by the page's means (its class changed every 530 ms)."""
+    folder = tempfile.mkdtemp(prefix="insects-static-")
+    shutil.copy(os.path.join(site_dir, "style.css"), folder)
+    shutil.copytree(os.path.join(site_dir, "font"), os.path.join(folder, "font"))
+    screen, cursor, frame = driver.execute_script(
+        "return ['screen', 'cursor', 'frame'].map((id) => document.getElementById(id))"
+        ".map((e, i) => i < 2 ? e.outerHTML : e.getAttribute('style'));")
+    blink = ("<script>setInterval(() => document.getElementById('cursor').classList"
+             ".toggle('off'), 530);</script>")
+    for name, extra in (("index.html", ""), ("cursor.html", cursor + blink)):
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write('<!doctype html><html lang="en"><head><meta charset="utf-8">'
+                    '<link rel="stylesheet" href="style.css"></head><body><main id="display">'
+                    f'<div id="holder"><div id="frame" style="{frame}">{screen}{extra}</div>'
+                    '</div></main></body></html>')
+    return folder
+
+
 def main():
     files = site_bytes()
     print("site files (bytes, gzip -9 bytes):")
@@ -141,8 +205,8 @@ def main():
                 time.sleep(1)
                 whole = sum(n for _, n in CountingHandler.sent)
                 print(f"bytes served (compressed, with headers): to the first screen {first} "
-                      f"({len(before)} requests); whole first visit {whole} "
-                      f"({len(CountingHandler.sent)} requests)")
+                      f"({len(before)} requests: {', '.join(sorted(before))}); whole first visit "
+                      f"{whole} ({len(CountingHandler.sent)} requests)")
 
         page.to_main_menu(_Checks())
         time.sleep(1)
@@ -153,7 +217,7 @@ def main():
             return {m["name"]: m["value"] for m in metrics}["TaskDuration"]
         def idle(what):
             before, cpu_before, start = task_seconds(), browser_cpu(driver), time.monotonic()
-            time.sleep(10)
+            time.sleep(30)
             busy, elapsed = task_seconds() - before, time.monotonic() - start
             cpu = browser_cpu(driver) - cpu_before
             print(f"idle at the main menu's prompt, {what}: the page's main thread "
@@ -169,7 +233,22 @@ def main():
         driver.execute_script("Insects.terminal.setCursor(25, 27, 0);")
         idle("cursor hidden")
         driver.execute_script("Insects.terminal.setCursor(25, 27, 1);")
+        static = static_copy(driver)
+        still_site = site_test.Site(static)
+        try:
+            driver.get(still_site.url)
+            time.sleep(2)
+            idle("(a static page of the same screen, no cursor)")
+            driver.get(still_site.url + "cursor.html")
+            time.sleep(2)
+            idle("(the static page with the same cursor blinking)")
+        finally:
+            still_site.stop()
+            shutil.rmtree(static, True)
+        driver.get(site.url)
+        page.to_main_menu(_Checks())
         text_sizes(driver, page)
+        text_page_views(site.url)
 
         driver.execute_script("window.__echoes = [];")
         for digit in "1234567890" * 2:

@@ -88,19 +88,25 @@ const Insects = (() => {
     row.replaceChildren(...nodes);
   }
 
-  // The cursor blinks by a timer that changes its class a few times a second: cheaper for an idle
-  // page than an animation, which the browser redraws frame by frame. It stays still for a user
-  // who asks for reduced motion.
+  // The cursor blinks by a timer that changes its class twice a second, on the grid and in the
+  // reading view alike: cheaper for an idle page than a CSS animation, for which the browser's
+  // compositor produces frame after frame (measured in bench/measure_web.py: 0.3 s of CPU in
+  // 30 s against 0.9 s). It stays still for a user who asks for reduced motion.
   const BLINK_MS = 530;  // each phase, as a desktop caret blinks
   const still = window.matchMedia('(prefers-reduced-motion: reduce)');
+  const readingElement = $('reading');
   let blinkTimer = 0;
   let blinking = false;
   function blink(on) {
     blinking = on;
     clearInterval(blinkTimer);
     cursorElement.classList.remove('off');
+    readingElement.classList.remove('cursor-off');
     if (on && !still.matches) {
-      blinkTimer = setInterval(() => cursorElement.classList.toggle('off'), BLINK_MS);
+      blinkTimer = setInterval(() => {
+        readingElement.classList.toggle('cursor-off',
+          cursorElement.classList.toggle('off'));
+      }, BLINK_MS);
     }
   }
   still.addEventListener('change', () => blink(blinking));
@@ -290,7 +296,7 @@ const Insects = (() => {
   // view's hint to turn the phone.
   function typed() {
     typing = true;
-    reading.dismissHint();
+    if (reading) reading.dismissHint();
     if (!hint.hidden) {
       hint.hidden = true;
       store('typed', '1');
@@ -705,25 +711,31 @@ const Insects = (() => {
 
   // ---- the reading view (reading.js) ----
   // Drawn from the rows above once the program has drawn what it draws in one go: the view is
-  // brought up to date at the end of the task that changed the screen.
+  // brought up to date at the end of the task that changed the screen. Its script comes after
+  // the first screen (no text page comes before it).
   const holder = $('holder');
-  const reading = InsectsReading.create({
-    rows: rowTexts,
-    cursor: cursorAt,
-    grid: holder,
-    view: $('reading'),
-    title: $('reading-title'),
-    body: $('reading-body'),
-    prompt: $('reading-prompt'),
-    hint: $('turn-hint'),
-    button: $('view-button'),
-    store,
-    stored,
-    switched: () => follow(),
-  });
+  let reading = null;
+  function startReading() {
+    reading = InsectsReading.create({
+      rows: rowTexts,
+      cursor: cursorAt,
+      grid: holder,
+      view: $('reading'),
+      title: $('reading-title'),
+      body: $('reading-body'),
+      prompt: $('reading-prompt'),
+      hint: $('turn-hint'),
+      button: $('view-button'),
+      store,
+      stored,
+      switched: () => follow(),
+    });
+    fit();
+  }
   let readingDue = false;
   function screenChanged() {
-    if (readingDue) return;
+    afterFirstScreen();
+    if (readingDue || !reading) return;
     readingDue = true;
     queueMicrotask(() => {
       readingDue = false;
@@ -761,7 +773,7 @@ const Insects = (() => {
     cell = { width: font * columnRatio, height: rowHeight, font };
     holder.style.width = `${Math.min(width, cell.width * COLUMNS)}px`;
     holder.style.height = `${Math.min(height, rowHeight * ROWS)}px`;
-    reading.setRoom(cell.width * COLUMNS <= width + 0.5, factor);
+    if (reading) reading.setRoom(cell.width * COLUMNS <= width + 0.5, factor);
     follow();
   }
   // Where the grid is wider than its room, a screen opens at its first column, and the view
@@ -836,13 +848,37 @@ const Insects = (() => {
   // ---- use without a network ----
   // The service worker answers from the network while there is one, so that a rebuilt site
   // shows at the next load, and from its copy without one.
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+  function registerWorker() {
+    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
+  }
+
+  // ---- after the first screen ----
+  // What the first screen does not need is fetched once it is drawn, so that nothing shares the
+  // network with it: the reading view's script, the web app's manifest, the service worker (and
+  // with it the copy of the whole site).
+  let firstScreenDrawn = false;
+  function afterFirstScreen() {
+    if (firstScreenDrawn) return;
+    firstScreenDrawn = true;
+    requestAnimationFrame(() => setTimeout(() => {
+      const script = document.createElement('script');
+      script.src = 'reading.js';
+      script.onload = startReading;
+      document.head.append(script);
+      const manifest = document.createElement('link');
+      manifest.rel = 'manifest';
+      manifest.href = 'manifest.webmanifest';
+      document.head.append(manifest);
+      registerWorker();
+    }));
   }
 
   return { terminal, input, sound, texts, printer, offerRestart };
 })();
 
+// The program's runtime reads only these of Module (INCOMING_MODULE_JS_API in web/CMakeLists.txt).
 var Module = {
   printErr: (text) => console.warn(text),
   onAbort: (what) => {

@@ -70,8 +70,7 @@ class PageProtocol(unittest.TestCase):
 
     def test_the_page_loads_the_module_first(self):
         html = read(WEB, 'site', 'index.html')
-        for script in ('reading.js', 'terminal.js'):
-            self.assertLess(html.index('src="page_protocol.js"'), html.index(f'src="{script}"'))
+        self.assertLess(html.index('src="page_protocol.js"'), html.index('src="terminal.js"'))
         self.assertIn('page_protocol.js', read(WEB, 'CMakeLists.txt'))
 
 
