@@ -204,9 +204,11 @@ def main():
                 page.wait_for_row(1, "FIRST AID")
                 time.sleep(1)
                 whole = sum(n for _, n in CountingHandler.sent)
+                texts = next(n for path, n in CountingHandler.sent if path == "/texts.pack")
                 print(f"bytes served (compressed, with headers): to the first screen {first} "
-                      f"({len(before)} requests: {', '.join(sorted(before))}); whole first visit "
-                      f"{whole} ({len(CountingHandler.sent)} requests)")
+                      f"({len(before)} requests: {', '.join(sorted(before))}); the texts "
+                      f"{texts}; whole first visit {whole} ({len(CountingHandler.sent)} requests, "
+                      "the service worker's copy of the site included)")
 
         page.to_main_menu(_Checks())
         time.sleep(1)
