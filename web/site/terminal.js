@@ -878,7 +878,6 @@ const Insects = (() => {
   return { terminal, input, sound, texts, printer, offerRestart };
 })();
 
-// The program's runtime reads only these of Module (INCOMING_MODULE_JS_API in web/CMakeLists.txt).
 var Module = {
   printErr: (text) => console.warn(text),
   onAbort: (what) => {
