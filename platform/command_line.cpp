@@ -40,7 +40,8 @@ std::optional<int> topicNumber(const std::string& text) {
   return value;
 }
 
-std::string describe(int code) {
+// Why a text could not be read, in the words of the command line's message.
+std::string whyUnreadable(int code) {
   switch (code) {
     case console::kFileNotFound:
     case console::kPathNotFound:
@@ -63,7 +64,8 @@ std::string shownPath(const std::string& folder, const std::string& path) {
 }
 
 void failed(std::FILE* err, const std::string& folder, const std::string& path, int code) {
-  std::fprintf(err, "insects: %s: %s\n", shownPath(folder, path).c_str(), describe(code).c_str());
+  std::fprintf(err, "insects: %s: %s\n", shownPath(folder, path).c_str(),
+               whyUnreadable(code).c_str());
 }
 
 // Typed words (UTF-8) in the texts' code page; a character the code page lacks stays as its
