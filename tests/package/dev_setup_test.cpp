@@ -79,6 +79,9 @@ const struct {
   std::set<std::string> packages;
 } kCases[] = {
     {"run", {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev"}},
+    {"check",
+     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libgtest-dev",
+      "python3"}},
     {"test",
      {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libgtest-dev",
       "tmux", "procps", "dpkg-dev", "file", "lintian", "emscripten", "python3", "chromium",
