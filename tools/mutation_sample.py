@@ -221,7 +221,8 @@ def try_mutation(tree, build, path, original, mutated):
         except subprocess.TimeoutExpired:
             return "killed", "the suite hung"
         first = next((line.strip() for line in tests.stdout.splitlines()
-                      if "***" in line or "(Failed)" in line or "Timeout" in line), "")
+                      if ("***" in line and "***Skipped" not in line) or "(Failed)" in line
+                      or "Timeout" in line), "")
         return ("killed", first) if tests.returncode != 0 else ("survived", "")
     finally:
         file.write_text(text)
