@@ -10,8 +10,15 @@ const InsectsKeyDrawings = (() => {
   const path = (d, c) => `<path d="${d}"${c ? ` class="${c}"` : ''}/>`;
   const oval = (x, y, rx, ry, c) =>
     `<ellipse cx="${x}" cy="${y}" rx="${rx}" ry="${ry}"${c ? ` class="${c}"` : ''}/>`;
-  const text = (x, y, words, anchor) =>
-    `<text x="${x}" y="${y}"${anchor ? ` text-anchor="${anchor}"` : ''}>${words}</text>`;
+  // Words at (x, y), moved in where they would run past the picture's edges (12-unit letters are
+  // about 7.2 units wide).
+  const CHAR = 7.2;
+  const text = (x, y, words, anchor) => {
+    const width = String(words).length * CHAR;
+    const left = anchor === 'end' ? x - width : anchor === 'middle' ? x - width / 2 : x;
+    const shift = Math.min(0, 197 - (left + width)) + Math.max(0, 3 - left);
+    return `<text x="${x + shift}" y="${y}"${anchor ? ` text-anchor="${anchor}"` : ''}>${words}</text>`;
+  };
   // A label at (x, y) with a thin line from near it to the point (px, py) it names.
   const label = (x, y, words, px, py, anchor) => {
     const from = anchor === 'end' ? x + 2 : anchor === 'middle' ? x : x - 2;
@@ -162,7 +169,7 @@ const InsectsKeyDrawings = (() => {
       at(100, 26, 1, insect({ wings: frontWings('hi') + hindWings('hi') })) +
       label(10, 20, 'front pair', 46, 38) + label(8, 110, 'hind pair', 54, 76)),
     '5.1': d('2 or 3 tail threads', 'The end of the abdomen of a two-winged insect with three long thin threads pointing back.',
-      at(100, -10, 0.95, insect({ wings: frontWings(), tail: tails3('hi') })) +
+      at(100, 18, 0.82, insect({ wings: frontWings(), tail: tails3('hi') })) +
       label(130, 132, 'threads', 116, 118)),
     '5.2': d('no tail threads', 'A fly from above whose abdomen ends bluntly, with no threads.',
       at(100, 20, 1, insect({ wings: frontWings() + halteres(), abdomen: 'hi' })) +
@@ -232,10 +239,11 @@ const InsectsKeyDrawings = (() => {
       at(100, 70, 2, oval(-8, 0, 9, 11, 'fill') + oval(8, 0, 9, 11, 'fill') + both('M-3 -10L-6 -16', 'hi')) +
       label(150, 30, 'tiny antennae', 108, 38)),
     '17.2': d('long feelers', 'A head from above with long antennae made of many segments.',
-      at(100, 96, 2, oval(0, 0, 9, 9)) + both(`M96 80${Array.from({ length: 10 }, (_, i) => `L${90 - i * 6} ${72 - i * 6}`).join('')}`, 'hi') +
+      at(100, 100, 2, oval(0, 0, 9, 9) + both(`M-4 -8${Array.from({ length: 10 }, (_, i) => `L${-7 - i * 3.4} ${-11 - i * 3.4}`).join('')}`, 'hi') +
+        Array.from({ length: 10 }, (_, i) => oval(-7 - i * 3.4, -11 - i * 3.4, 1.2, 1.2, 'hi') + oval(7 + i * 3.4, -11 - i * 3.4, 1.2, 1.2, 'hi')).join('')) +
       text(100, 16, 'many segments', 'middle')),
     '18.1': d('small hind wings, tails', 'A mayfly from above: large front wings, very small hind wings, and two or three long tail threads.',
-      at(100, 2, 0.85, insect({ wings: frontWings() + both('M-6 33Q-18 36 -20 44Q-14 46 -8 38Z', 'hi'), tail: tails3('hi') })) +
+      at(100, 18, 0.82, insect({ wings: frontWings() + both('M-6 33Q-18 36 -20 44Q-14 46 -8 38Z', 'hi'), tail: tails3('hi') })) +
       label(10, 80, 'small hind', 82, 38)),
     '18.2': d('equal wings, no tails', 'A dragonfly from above: front and hind wings about equal, and no tail threads.',
       at(100, 20, 1, insect({ wings: both('M-6 20L-74 14Q-76 28 -8 28Z', 'hi') + both('M-6 30L-74 32Q-74 46 -8 36Z', 'hi') })) +
@@ -271,7 +279,7 @@ const InsectsKeyDrawings = (() => {
       path('M0 100Q100 90 200 100M0 116Q100 106 200 116', 'v') + oval(60, 96, 22, 12, 'hi') + oval(130, 94, 16, 10, 'hi') +
       label(100, 40, 'scales', 66, 84, 'middle')),
     '25.1': d('tail appendages', 'The end of an insect\'s abdomen with three clear appendages pointing back.',
-      at(100, -10, 1.05, insect({ tail: tails3('hi') })) + label(150, 110, 'appendages', 118, 118)),
+      at(100, 18, 0.82, insect({ tail: tails3('hi') })) + label(150, 110, 'appendages', 118, 118)),
     '25.2': d('no tail appendages', 'An insect whose abdomen ends without appendages.',
       at(100, 22, 1, insect({ abdomen: 'hi' })) + label(146, 126, 'none', 110, 110)),
     '26.1': d('pincers or a fork', 'Two tail ends: a pair of pincers, and a forked jumping organ.',
@@ -292,7 +300,7 @@ const InsectsKeyDrawings = (() => {
     '28.1': d('2 short fingers or tubes', 'An abdomen ending in two short fingers.',
       at(100, 10, 1.1, insect({ tail: both('M-5 83L-10 98', 'hi') })) + label(144, 124, 'short', 108, 116)),
     '28.2': d('long soft tails', 'A silverfish from above: a slender, tapering body with three long, soft, antenna-like tails.',
-      at(100, 4, 0.9, insect({ tail: tails3('hi'), width: 8 })) +
+      at(100, 18, 0.82, insect({ tail: tails3('hi'), width: 8 })) +
       label(150, 130, 'like antennae', 114, 118)),
     '29.1': d('two short tubes', 'An aphid from the side view above: a plump, soft body with two short tubes sticking up from the rear.',
       oval(90, 80, 44, 30) + oval(40, 70, 12, 12) + path('M36 60Q30 40 18 30M42 58Q46 40 54 28') +
@@ -307,7 +315,7 @@ const InsectsKeyDrawings = (() => {
     '30.2': d('wasp waist, elbowed feelers', 'An ant from above: a narrow waist between thorax and abdomen, and antennae bent like an elbow.',
       at(100, 30, 1, both('M-8 18L-20 10L-26 -2M-9 25L-24 27L-32 38M-8 32L-22 46L-27 64') + head() + thorax() +
         oval(0, 44, 3, 5, 'hi') + oval(0, 68, 12, 18) + both('M-4 2L-12 -10L-4 -24', 'hi')) +
-      label(150, 80, 'narrow waist', 104, 74) + label(150, 20, 'elbow', 112, 22)),
+      label(112, 124, 'narrow waist', 102, 78) + label(150, 20, 'elbow', 112, 22)),
     '31.1': d('no snout', 'A head from the side with the mouth right under it.',
       at(60, 40, 1.6, headSide() + path('M40 18l4 8l-6 2', 'hi')) + label(140, 100, 'mouth', 132, 80)),
     '31.2': d('long snout', 'A head drawn out into a long snout with the mouth at its end.',
@@ -356,7 +364,8 @@ const InsectsKeyDrawings = (() => {
     '39.1': d('tiny, on plants', 'A tiny narrow insect, under one fifth of an inch, on a leaf.',
       leaf(40, 80) + at(100, 50, 0.35, insect({})) + fifthInch(80, 116)),
     '39.2': d('larger, on water', 'A water strider, over one fifth of an inch, standing on the surface of water with long legs.',
-      water(100) + path('M60 82L140 82', 'hi') + path('M80 82L40 100M80 82L120 100M100 82L60 100M100 82L170 100M70 82L50 70', '') +
+      water(100) + path('M70 84L130 84', 'hi') +
+      path('M76 84L60 74L48 96M124 84L140 74L152 96M90 84L50 90L14 98M110 84L150 90L186 98M96 84L70 100L40 100M104 84L130 100L160 100', '') +
       fifthInch(20, 124)),
     '40.1': d('worm-like, head distinct', 'A long worm-like body of many segments, with a distinct head and one pair of antennae.',
       at(40, 60, 1, segmented(10, 13, 1)) + oval(30, 60, 10, 8, 'hi') + path('M22 56L8 42M22 64L8 78', 'hi') +
