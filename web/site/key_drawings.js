@@ -11,17 +11,19 @@ const InsectsKeyDrawings = (() => {
   const oval = (x, y, rx, ry, c) =>
     `<ellipse cx="${x}" cy="${y}" rx="${rx}" ry="${ry}"${c ? ` class="${c}"` : ''}/>`;
   // Words at (x, y), moved in where they would run past the picture's edges (12-unit letters are
-  // about 7.2 units wide).
+  // about 7.2 units wide); `inside` gives the x they are moved to.
   const CHAR = 7.2;
-  const text = (x, y, words, anchor) => {
+  const inside = (x, words, anchor) => {
     const width = String(words).length * CHAR;
     const left = anchor === 'end' ? x - width : anchor === 'middle' ? x - width / 2 : x;
-    const shift = Math.min(0, 197 - (left + width)) + Math.max(0, 3 - left);
-    return `<text x="${x + shift}" y="${y}"${anchor ? ` text-anchor="${anchor}"` : ''}>${words}</text>`;
+    return x + Math.min(0, 197 - (left + width)) + Math.max(0, 3 - left);
   };
+  const text = (x, y, words, anchor) => `<text x="${inside(x, words, anchor)}" y="${y}"` +
+    `${anchor ? ` text-anchor="${anchor}"` : ''}>${words}</text>`;
   // A label at (x, y) with a thin line from near it to the point (px, py) it names.
   const label = (x, y, words, px, py, anchor) => {
-    const from = anchor === 'end' ? x + 2 : anchor === 'middle' ? x : x - 2;
+    const at = inside(x, words, anchor);
+    const from = anchor === 'end' ? at + 2 : anchor === 'middle' ? at : at - 2;
     return path(`M${from} ${y + (py > y ? 3 : -10)}L${px} ${py}`, 'ln') + text(x, y, words, anchor);
   };
   // A part drawn about (0, 0), moved to (x, y) and scaled by s (lines keep their width).
@@ -164,7 +166,7 @@ const InsectsKeyDrawings = (() => {
       label(126, 70, 'wing pads', 92, 66)),
     '4.1': d('one pair of wings', 'A fly from above with a single pair of wings; behind them, where hind wings would be, two small knobs (halteres).',
       at(100, 30, 1, insect({ wings: frontWings('hi') + halteres() })) +
-      label(24, 110, 'knobs, not wings', 86, 68)),
+      label(14, 112, 'halteres: knobs', 86, 68)),
     '4.2': d('two pairs of wings', 'An insect from above with two pairs of wings: the front pair and the hind pair.',
       at(100, 26, 1, insect({ wings: frontWings('hi') + hindWings('hi') })) +
       label(10, 20, 'front pair', 46, 38) + label(8, 110, 'hind pair', 54, 76)),
@@ -194,7 +196,7 @@ const InsectsKeyDrawings = (() => {
       at(24, 40, 1, wingOutline('hi') + path('M0 30Q40 0 96 8L96 52Q50 56 0 34Z', 'fill')) +
       label(50, 118, 'leathery', 50, 86) + label(150, 118, 'thin', 150, 80)),
     '9.2': d('thin membranous wings', 'A thin, clear wing like film, its veins showing through.',
-      at(24, 40, 1, wingOutline('hi') + lengthVeins(3)) + label(90, 120, 'thin as film', 100, 92)),
+      at(24, 40, 1, wingOutline('hi') + lengthVeins(3)) + label(16, 120, 'membranous: thin as film', 100, 92)),
     '10.1': d('a beak', 'A head from the side with a long jointed beak for piercing and sucking.',
       at(60, 20, 1.4, headSide() + beak('front')) + label(140, 100, 'beak', 116, 100)),
     '10.2': d('chewing jaws', 'A head from above with a pair of toothed jaws meeting in front.',
@@ -279,7 +281,7 @@ const InsectsKeyDrawings = (() => {
       path('M0 100Q100 90 200 100M0 116Q100 106 200 116', 'v') + oval(60, 96, 22, 12, 'hi') + oval(130, 94, 16, 10, 'hi') +
       label(100, 40, 'scales', 66, 84, 'middle')),
     '25.1': d('tail appendages', 'The end of an insect\'s abdomen with three clear appendages pointing back.',
-      at(100, 18, 0.82, insect({ tail: tails3('hi') })) + label(150, 110, 'appendages', 118, 118)),
+      at(100, 18, 0.82, insect({ tail: tails3('hi') })) + label(130, 110, 'cerci, tails', 114, 116)),
     '25.2': d('no tail appendages', 'An insect whose abdomen ends without appendages.',
       at(100, 22, 1, insect({ abdomen: 'hi' })) + label(146, 126, 'none', 110, 110)),
     '26.1': d('pincers or a fork', 'Two tail ends: a pair of pincers, and a forked jumping organ.',
@@ -298,7 +300,7 @@ const InsectsKeyDrawings = (() => {
       path('M150 74L90 90L86 82', 'hi') + path('M66 76v12', 'hi') + path('M50 76l-4 18M80 76l-2 18M110 76l2 18', '') +
       label(120, 122, 'fork', 104, 88) + label(20, 122, 'tube', 64, 92)),
     '28.1': d('2 short fingers or tubes', 'An abdomen ending in two short fingers.',
-      at(100, 10, 1.1, insect({ tail: both('M-5 83L-10 98', 'hi') })) + label(144, 124, 'short', 108, 116)),
+      at(100, 10, 1.1, insect({ tail: both('M-5 83L-10 98', 'hi') })) + label(130, 124, 'cerci, short', 108, 116)),
     '28.2': d('long soft tails', 'A silverfish from above: a slender, tapering body with three long, soft, antenna-like tails.',
       at(100, 18, 0.82, insect({ tail: tails3('hi'), width: 8 })) +
       label(150, 130, 'like antennae', 114, 118)),
