@@ -304,7 +304,7 @@ const InsectsKeyDrawings = (() => {
     '28.2': d('long soft tails', 'A silverfish from above: a slender, tapering body with three long, soft, antenna-like tails.',
       at(100, 18, 0.82, insect({ tail: tails3('hi'), width: 8 })) +
       label(150, 130, 'like antennae', 114, 118)),
-    '29.1': d('two short tubes', 'An aphid from the side view above: a plump, soft body with two short tubes sticking up from the rear.',
+    '29.1': d('two short tubes', 'An aphid from the side: a plump, soft body with two short tubes sticking up from the rear.',
       oval(90, 80, 44, 30) + oval(40, 70, 12, 12) + path('M36 60Q30 40 18 30M42 58Q46 40 54 28') +
       path('M120 60l10 -16M132 66l12 -14', 'hi') + path('M70 106l-6 20M100 108l2 20M120 104l8 20', '') +
       label(150, 30, 'tubes', 136, 48)),
