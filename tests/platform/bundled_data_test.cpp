@@ -484,6 +484,13 @@ const std::set<std::string>& britishSpellings() {
   return words;
 }
 
+// A line with the names of bodies that spell themselves their own way ("Poisons Information
+// Centre") left out: a name is written as its owner writes it.
+std::string withoutOwnNames(std::string line) {
+  static const std::regex names(R"(Poisons (Information )?Centre|Information Centre|Centre antipoison)");
+  return std::regex_replace(line, names, " ");
+}
+
 // The parts of a text that make up the house style: one opening, headings set off by a blank line,
 // one bullet form ("- " at the margin), American spelling, and a metric figure beside every
 // imperial one.
@@ -518,7 +525,7 @@ TEST(BundledDataTest, TopicTextsKeepOneStyle) {
         problems.push_back(at(f, i) + "indented bullet");
       if (line.compare(0, 2, "* ") == 0 || line.compare(0, 2, "\x07 ") == 0)
         problems.push_back(at(f, i) + "bullet other than \"- \"");
-      const std::string words = text_matching::wordsOf(line);
+      const std::string words = text_matching::wordsOf(withoutOwnNames(line));
       for (std::size_t w = 1; w < words.size();) {
         const std::size_t end = words.find(' ', w);
         const std::string word = words.substr(w, end - w);
