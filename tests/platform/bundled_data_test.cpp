@@ -735,6 +735,44 @@ TEST(BundledDataTest, NamesOfLettersWithoutAListStandUnderOtherLetters) {
     EXPECT_NE(allNames.find(std::string(" ") + word + " "), std::string::npos) << word;
 }
 
+// The metric figures of a text that stand outside brackets, as "line: figure": the texts give the
+// imperial figure first and the metric one after it in brackets, "3/8 inch (1 cm)", never the
+// metric alone.
+std::vector<std::string> bareMetricFigures(const std::vector<std::string>& lines) {
+  static const std::regex metric(
+      R"(\b\d[\d.,]*(?: (?:to|or) \d[\d.,]*)? ?(mm|cm|km|kg|g|m|meters?|millimeters?|centimeters?|kilometers?|grams?|hectares?)\b)");
+  std::vector<std::string> bare;
+  int depth = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    std::size_t scanned = 0;
+    for (auto m = std::sregex_iterator(line.begin(), line.end(), metric);
+         m != std::sregex_iterator(); ++m) {
+      for (; scanned < static_cast<std::size_t>(m->position()); ++scanned)
+        depth += line[scanned] == '(' ? 1 : line[scanned] == ')' ? -1 : 0;
+      if (depth <= 0) bare.push_back(std::to_string(i + 1) + ": " + m->str());
+    }
+    for (; scanned < line.size(); ++scanned)
+      depth += line[scanned] == '(' ? 1 : line[scanned] == ')' ? -1 : 0;
+    if (line.empty()) depth = 0;
+  }
+  return bare;
+}
+
+TEST(BundledDataTest, MetricFiguresFollowTheImperialOnesInBrackets) {
+  EXPECT_EQ(bareMetricFigures({"a body about 1 cm long,", "legs 3/8 inch (1", "cm) long"}),
+            (std::vector<std::string>{"1: 1 cm"}));
+  EXPECT_TRUE(bareMetricFigures({"up to 6 inches (15 cm), 10 to 20 minutes"}).empty());
+  const Topics& topics = bundledTopics();
+  for (int n = 1; n <= 38; ++n) {
+    const DataFile& f = topics.file(n);
+    const std::vector<std::string> body(f.lines.begin() + std::min<std::size_t>(2, f.lines.size()),
+                                        f.lines.end());
+    for (const std::string& figure : bareMetricFigures(body))
+      ADD_FAILURE() << topicPath(n) << ": body line " << figure << " without the imperial figure";
+  }
+}
+
 // Spellings of the other side of the Atlantic: the texts use American spelling throughout.
 const std::set<std::string>& britishSpellings() {
   static const std::set<std::string> words = {
