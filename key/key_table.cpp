@@ -157,7 +157,7 @@ constexpr std::array<Couplet, kCouplets> kTable{{
     {19,
      goesOn({"1) Wing veins [stiff lines] strong and clear;", "   wings sometimes patterned."}, 20),
      endsAt({"2) Wing veins faint;", "   both pairs of wings alike in size and shape;",
-             "   \"tarsi\" [feet] of four segments [joints]."},
+             "   \"tarsi\" [feet] of four segments [joints]; alive: wings far longer than body."},
             "   TERMITES", 14),
      17},
     // K20: snout and tail
