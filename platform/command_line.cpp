@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,13 +19,58 @@ namespace platform {
 
 namespace {
 
-// A line of code page 437 as UTF-8: every code as the glyph the screen shows for it, so that no
-// control code is left.
-std::string utf8Line(const std::string& cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (char c : cp437) out += hostcommon::glyphUtf8(static_cast<std::uint8_t>(c));
-  return out;
+// What the options print, in UTF-8: every code of the texts as the glyph the screen shows for it,
+// so that no control code is left. Gathered into blocks, each written with one fwrite.
+class Utf8Output {
+ public:
+  explicit Utf8Output(std::FILE* out) : out_(out), buffer_(new char[kCapacity]) {}
+  ~Utf8Output() { flush(); }
+  Utf8Output(const Utf8Output&) = delete;
+  Utf8Output& operator=(const Utf8Output&) = delete;
+
+  // A line of code page 437 and its line end.
+  void line(std::string_view cp437) {
+    glyphs(cp437);
+    plain("\n");
+  }
+  void glyphs(std::string_view cp437) {
+    const auto* codes = reinterpret_cast<const std::uint8_t*>(cp437.data());
+    std::size_t left = cp437.size();
+    while (left > 0) {
+      const std::size_t room = (kCapacity - used_ - 1) / 3;  // each glyph takes up to 3 bytes
+      if (room == 0) {
+        flush();
+        continue;
+      }
+      const std::size_t take = std::min(left, room);
+      used_ += hostcommon::toUtf8(codes, take, buffer_.get() + used_);
+      codes += take;
+      left -= take;
+    }
+  }
+  // Plain ASCII of the program's own.
+  void plain(std::string_view text) {
+    if (kCapacity - used_ < text.size()) flush();
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void flush() {
+    if (used_ > 0) std::fwrite(buffer_.get(), 1, used_, out_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 64 * 1024;
+  std::FILE* out_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+// A topic's number as the lists show it: right-aligned in two columns, two blanks after it.
+std::string topicColumn(int topic, const char* indent) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%s%2d  ", indent, topic);
+  return text;
 }
 
 std::string topicRange() {
@@ -82,12 +129,6 @@ std::string cp437Words(const std::string& utf8) {
     i += next.length;
   }
   return out;
-}
-
-void printLine(std::FILE* out, const std::string& cp437) {
-  const std::string text = utf8Line(cp437);
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fputc('\n', out);
 }
 
 }  // namespace
@@ -219,11 +260,13 @@ std::string programFolder() {
 int runTextAction(const Options& options, const std::string& folder, std::FILE* out,
                   std::FILE* err) {
   DosFileSystem files(folder);
+  Utf8Output output(out);
   switch (options.action) {
     case Options::Action::Topic: {
       const int code = reference::readTopic(files, options.topic,
-                                            [&](const std::string& line) { printLine(out, line); });
+                                            [&](std::string_view line) { output.line(line); });
       if (code) {
+        output.flush();
         failed(err, folder, reference::topicPath(options.topic), code);
         return 1;
       }
@@ -234,12 +277,13 @@ int runTextAction(const Options& options, const std::string& folder, std::FILE* 
       for (int topic = reference::kFirstTopic; topic <= reference::kLastTopic; ++topic) {
         std::string title;
         if (const int code = reference::readTitle(files, topic, title)) {
+          output.flush();
           failed(err, folder, reference::topicPath(topic), code);
           status = 1;
           continue;
         }
-        std::fprintf(out, "%2d  ", topic);
-        printLine(out, title);
+        output.plain(topicColumn(topic, ""));
+        output.line(title);
       }
       return status;
     }
@@ -250,14 +294,14 @@ int runTextAction(const Options& options, const std::string& folder, std::FILE* 
       if (code) failed(err, folder, failedPath, code);
       std::map<int, std::string> titles;
       for (const reference::IndexEntry& entry : found) {
-        printLine(out, entry.name);
+        output.line(entry.name);
         for (int topic : entry.topics) {
           if (topic < reference::kFirstTopic || topic > reference::kLastTopic) continue;
           auto [title, fresh] = titles.try_emplace(topic);
           if (fresh && reference::readTitle(files, topic, title->second) != console::kNoError)
             title->second.clear();
-          std::fprintf(out, "  %2d  ", topic);
-          printLine(out, title->second);
+          output.plain(topicColumn(topic, "  "));
+          output.line(title->second);
         }
       }
       if (found.empty() && !code)

@@ -15,7 +15,7 @@ using testing_support::MemoryFiles;
 
 std::vector<std::string> topicLines(MemoryFiles& files, int topic, int& code) {
   std::vector<std::string> lines;
-  code = reference::readTopic(files, topic, [&](const std::string& l) { lines.push_back(l); });
+  code = reference::readTopic(files, topic, [&](std::string_view l) { lines.emplace_back(l); });
   return lines;
 }
 
@@ -100,10 +100,11 @@ TEST(TextLookupTest, TheSearchGoesThroughEveryLetterInOrderAndPassesOverAFailedL
   std::string failedPath;
   EXPECT_EQ(reference::findInIndex(files, "Velvet ant", found, failedPath), console::kDiskNotReady);
   EXPECT_EQ(failedPath, "azarthro\\barthros");
+  // In the order of their names, the inverted one in its natural form.
   ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(found[0].name, "Ant, velvet");
-  EXPECT_EQ(found[1].name, "Cow killer (velvet ant)");
-  EXPECT_EQ(found[1].topics, (std::vector<int>{28, 38}));
+  EXPECT_EQ(found[0].name, "Cow killer (velvet ant)");
+  EXPECT_EQ(found[0].topics, (std::vector<int>{28, 38}));
+  EXPECT_EQ(found[1].name, "Velvet ant");
   // Every letter with a list was read, and none of the five without one.
   EXPECT_EQ(files.opened.size(), reference::kIndexLetters.size());
   for (const char* none : {"q", "u", "v", "x", "z"})

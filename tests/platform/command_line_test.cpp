@@ -106,12 +106,13 @@ TEST_F(CommandLineTest, TheOptionsPrintTheTextsAsPlainUtf8WithTheirExitStatus) {
       {"--topic 39", 2, {}, "no topic \"39\""},
       {"--topic 05", 2, {}, "no topic \"05\""},
       {"--topic", 2, {}, "--topic needs a value"},
-      // A name under V, a letter without a list, found in its inverted form under S.
+      // A name under V, a letter without a list, found in its inverted form under S and named
+      // in its natural form.
       {"--find violin spider",
        0,
-       {"Spider, violin", "   2  " + titleOf("orders/o2"), "  31  " + titleOf("fa/fa31")},
+       {"Violin spider", "   2  " + titleOf("orders/o2"), "  31  " + titleOf("fa/fa31")},
        ""},
-      {"--find VELVET ant", 0, {"Ant, velvet (a wasp)"}, ""},
+      {"--find VELVET ant", 0, {"Cow killer (velvet ant)"}, ""},
       {"--find xylophonist", 1, {}, "no index entry contains these words"},
       {"--find", 2, {}, "--find needs a word"},
       {"--topics", 0, {" 1  " + titleOf("orders/o1"), " 2  " + titleOf("orders/o2")}, ""},
