@@ -49,7 +49,31 @@ int DataFileReader::fill() {
   size_ = got;
   pos_ = 0;
   if (got == 0) ended_ = true;
+  plainEnd_ = size_;
+  for (const int c : {0, static_cast<int>(kEndOfFile)}) {
+    if (const void* at = std::memchr(buffer_.get(), c, plainEnd_))
+      plainEnd_ = static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - buffer_.get());
+  }
   return 0;
+}
+
+std::string_view DataFileReader::plainAhead() const {
+  if (inLine_ || ended_ || lineEnds_ == LineEnds::NotYetSeen || pos_ >= plainEnd_) return {};
+  return {reinterpret_cast<const char*>(buffer_.get()) + pos_, plainEnd_ - pos_};
+}
+
+void DataFileReader::skipLinesBefore(std::size_t offset) {
+  const std::string_view ahead = plainAhead();
+  if (offset > ahead.size()) offset = ahead.size();
+  // The last line end before the character: with carriage-return line ends only a carriage
+  // return, and not one right after a line feed, which may be an ordinary character.
+  const bool lineFeeds = lineEnds_ == LineEnds::LineFeed;
+  std::size_t end = offset;
+  while (end > 0 && ahead[end - 1] != '\r' && (!lineFeeds || ahead[end - 1] != '\n')) --end;
+  if (end == 0) return;
+  if (!lineFeeds && end >= 2 && ahead[end - 2] == '\n') return;
+  afterLineEnd_ = ahead[end - 1] == '\r';
+  pos_ += end;
 }
 
 int DataFileReader::skipToCharacter(bool& any) {
@@ -137,6 +161,11 @@ int DataFileReader::nextLine(std::string_view& line) {
     if (lineEnds) {
       afterLineEnd_ = *p == kCarriageReturn;
       ++pos_;
+      // The line feed of a carriage return's line end, when it is already here.
+      if (afterLineEnd_ && pos_ < size_ && buffer_[pos_] == kLineFeed) {
+        afterLineEnd_ = false;
+        ++pos_;
+      }
     } else if (p != end) {
       ++pos_;  // character 0 is dropped
       if (*p == kEndOfFile) ended_ = true;

@@ -25,7 +25,7 @@ using console::kInputPastEnd;
 class DataFileReader {
  public:
   // The size of each read of the file.
-  static constexpr std::size_t kBlockSize = 64 * 1024;
+  static constexpr std::size_t kBlockSize = 128 * 1024;
 
   // `betweenReads` is called before each read of the file after the first: long runs of
   // characters that are skipped or gathered into one line still let the caller check the
@@ -40,6 +40,14 @@ class DataFileReader {
   // The same without a copy: `line` stays valid until the next call. After a failed read the
   // next call goes on with the same line.
   int nextLine(std::string_view& line);
+
+  // For a caller that looks for something in the text before it reads its lines: what is left
+  // of the current read from the next line's start on, when it holds no character 0 or 26 and
+  // the kind of line ends is known; empty otherwise.
+  std::string_view plainAhead() const;
+  // Passes over the whole lines of plainAhead() that end before its character `offset`: the next
+  // line read is the one that holds that character. Passes over nothing where that is not sure.
+  void skipLinesBefore(std::size_t offset);
 
  private:
   enum class LineEnds { NotYetSeen, CarriageReturn, LineFeed };
@@ -56,6 +64,7 @@ class DataFileReader {
   bool readBefore_ = false;
   std::size_t size_ = 0;
   std::size_t pos_ = 0;
+  std::size_t plainEnd_ = 0;  // the first character 0 or 26 of the current read, or its end
   bool ended_ = false;         // the physical end or a character 26 has been met
   bool afterLineEnd_ = false;  // the last line ended at a carriage return
   LineEnds lineEnds_ = LineEnds::NotYetSeen;

@@ -1,5 +1,8 @@
 #include "reference/index_words.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "console/ascii.h"
 
 namespace reference {
@@ -118,20 +121,32 @@ WordQuery::WordQuery(std::string_view words) : words_(wordsOf(words)) {
   }
 }
 
-bool WordQuery::mayMatch(std::string_view text) const {
-  if (start_.empty()) return false;
-  const char first = start_[0];
+std::size_t WordQuery::findStart(std::string_view text) const {
+  if (start_.empty()) return std::string_view::npos;
+  // Looked for eight bytes at a time: a letter in either case is the same byte once bit 5 is set.
+  const auto first = static_cast<unsigned char>(start_[0]);
+  const std::uint64_t fold = console::isLetter(first) ? 0x2020202020202020u : 0;
+  const std::uint64_t pattern = 0x0101010101010101u * first;
   const bool two = start_.size() == 2;
-  bool inWord = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool word = isWordCharacter(c);
-    if (word && !inWord && console::lower(c) == first &&
-        (!two || (i + 1 < text.size() && console::lower(text[i + 1]) == start_[1])))
-      return true;
-    inWord = word;
+  const auto begins = [&](std::size_t i) {
+    return (i == 0 || !isWordCharacter(text[i - 1])) &&
+           (!two || (i + 1 < text.size() && console::lower(text[i + 1]) == start_[1]));
+  };
+  const auto at = [&](std::size_t i) {
+    return (static_cast<unsigned char>(text[i]) | (fold & 0xFF)) == first && begins(i);
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t x = (word | fold) ^ pattern;  // a zero byte where the letter is
+    if (((x - 0x0101010101010101u) & ~x & 0x8080808080808080u) == 0) continue;
+    for (std::size_t j = i; j < i + 8; ++j)
+      if (at(j)) return j;
   }
-  return false;
+  for (; i < text.size(); ++i)
+    if (at(i)) return i;
+  return std::string_view::npos;
 }
 
 bool WordQuery::matches(std::string_view name) const {

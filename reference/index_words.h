@@ -24,7 +24,9 @@ class WordQuery {
   bool empty() const { return words_.empty(); }
   // A quick test that every name found passes: some word of `text` begins with the first two
   // letters the query begins with.
-  bool mayMatch(std::string_view text) const;
+  bool mayMatch(std::string_view text) const { return findStart(text) != std::string_view::npos; }
+  // Where in `text` the first word that begins so is, or npos.
+  std::size_t findStart(std::string_view text) const;
   // Whether the query finds `name`.
   bool matches(std::string_view name) const;
 

@@ -16,20 +16,24 @@ namespace {
 // Opens `path` and passes its lines to `line` until the file ends or `line` returns false. The
 // first `headerLines` are read without a test for the end, as the viewer reads a file's header, so
 // that a file shorter than its header fails with kInputPastEnd.
+// `skip`, when given, is asked before each line where in the text ahead the first line that may
+// interest the caller is; the lines before it are passed over unread.
 template <typename LineFunction>
 int readLines(shell::DataFileSystem& files, const std::string& path, int headerLines,
-              LineFunction&& line) {
+              LineFunction&& line, const WordQuery* skip = nullptr) {
   std::unique_ptr<shell::ByteStream> stream;
   if (int code = files.open(path, stream)) return code;
   DataFileReader reader(std::move(stream));
   for (int n = 0;; ++n) {
-    if (n >= headerLines) {
-      bool atEnd = false;
-      if (int code = reader.endOfFile(atEnd)) return code;
-      if (atEnd) return console::kNoError;
+    if (skip) {
+      const std::string_view ahead = reader.plainAhead();
+      if (!ahead.empty()) reader.skipLinesBefore(std::min(skip->findStart(ahead), ahead.size()));
     }
     std::string_view text;
-    if (int code = reader.nextLine(text)) return code;
+    if (int code = reader.nextLine(text)) {
+      // After the header, running out of lines is the end of the file.
+      return code == kInputPastEnd && n >= headerLines ? console::kNoError : code;
+    }
     if (!line(text)) return console::kNoError;
   }
 }
@@ -112,7 +116,7 @@ int findInIndex(shell::DataFileSystem& files, std::string_view words,
       }
       kept.entry.topics.insert(kept.entry.topics.end(), entry.topics.begin(), entry.topics.end());
       return true;
-    });
+    }, &query);
     if (code && !failure) {
       failure = code;
       failedPath = path;
