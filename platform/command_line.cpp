@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -101,12 +100,38 @@ std::string describe(int code) {
   }
 }
 
+// A path with its "." and ".." parts worked out as written, without looking at the disk:
+// "/usr/lib/insects/../../share/insects" is "/usr/share/insects".
+std::string normalPath(const std::string& path) {
+  std::vector<std::string> parts;
+  const bool absolute = !path.empty() && path[0] == '/';
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!absolute) {
+        parts.push_back(part);
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string normal = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) normal += (i ? "/" : "") + parts[i];
+  return normal.empty() ? "." : normal;
+}
+
 // "orders\o5" as the file system shows it.
 std::string shownPath(const std::string& folder, const std::string& path) {
   std::string shown = path;
   for (char& c : shown)
     if (c == '\\') c = '/';
-  return (std::filesystem::path(folder) / shown).lexically_normal().string();
+  return normalPath(folder + "/" + shown);
 }
 
 void failed(std::FILE* err, const std::string& folder, const std::string& path, int code) {
@@ -230,36 +255,33 @@ std::vector<std::string> textFolderCandidates(const Options& options, const char
   if (environment && *environment) return {environment};
   std::vector<std::string> folders{"."};
   if (!programFolder.empty()) {
-    const std::filesystem::path here(programFolder);
-    folders.push_back((here / ".." / "data").lexically_normal().string());
-    if (!installed.empty()) folders.push_back((here / installed).lexically_normal().string());
+    folders.push_back(normalPath(programFolder + "/../data"));
+    if (!installed.empty()) folders.push_back(normalPath(programFolder + "/" + installed));
   }
   return folders;
 }
 
-bool holdsTexts(const std::string& folder) {
-  DosFileSystem files(folder);
-  std::vector<std::string> paths;
+bool holdsTexts(DosFileSystem& files) {
+  // Looked up in the folders' names, each folder read once; the opening of a text found there is
+  // left to the one who reads it.
   for (int topic = reference::kFirstTopic; topic <= reference::kLastTopic; ++topic)
-    paths.push_back(reference::topicPath(topic));
+    if (files.names(reference::topicPath(topic))) return true;
   for (char letter : reference::kIndexLetters)
-    paths.push_back(reference::indexPath(console::lower(letter)));
-  for (const std::string& path : paths) {
-    std::unique_ptr<shell::ByteStream> stream;
-    if (files.open(path, stream) == console::kNoError) return true;
-  }
+    if (files.names(reference::indexPath(console::lower(letter)))) return true;
   return false;
 }
 
 std::string programFolder() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : self.parent_path().string();
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof self) return {};
+  const std::string path(self, static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash ? slash : 1);
 }
 
-int runTextAction(const Options& options, const std::string& folder, std::FILE* out,
-                  std::FILE* err) {
-  DosFileSystem files(folder);
+int runTextAction(const Options& options, const std::string& folder, DosFileSystem& files,
+                  std::FILE* out, std::FILE* err) {
   Utf8Output output(out);
   switch (options.action) {
     case Options::Action::Topic: {

@@ -64,7 +64,7 @@ class DataFileReader {
   bool readBefore_ = false;
   std::size_t size_ = 0;
   std::size_t pos_ = 0;
-  std::size_t plainEnd_ = 0;  // the first character 0 or 26 of the current read, or its end
+  std::size_t plainEnd_ = 0;   // the first character 0 or 26 of the current read, or its end
   bool ended_ = false;         // the physical end or a character 26 has been met
   bool afterLineEnd_ = false;  // the last line ended at a carriage return
   LineEnds lineEnds_ = LineEnds::NotYetSeen;

@@ -71,9 +71,8 @@ bool termFound(std::string_view term, const std::vector<std::string>& words,
     if (begins(term, words[i], singulars[i])) return true;
     if (words[i].size() < kShortestJoined) continue;
     std::string_view rest = term;
-    for (std::size_t j = i; j + 1 < words.size() && rest.size() > words[j].size() &&
-                            rest.starts_with(words[j]);
-         ++j) {
+    for (std::size_t j = i;
+         j + 1 < words.size() && rest.size() > words[j].size() && rest.starts_with(words[j]); ++j) {
       rest.remove_prefix(words[j].size());
       if (begins(rest, words[j + 1], singulars[j + 1])) return true;
     }
@@ -93,7 +92,8 @@ std::size_t inversionComma(std::string_view name) {
     comma = i;
   }
   if (comma == 0 || comma == std::string_view::npos) return std::string_view::npos;
-  if (name.find_first_not_of(' ', comma + 1) == std::string_view::npos) return std::string_view::npos;
+  if (name.find_first_not_of(' ', comma + 1) == std::string_view::npos)
+    return std::string_view::npos;
   return comma;
 }
 

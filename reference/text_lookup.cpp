@@ -103,20 +103,24 @@ int findInIndex(shell::DataFileSystem& files, std::string_view words,
   int failure = console::kNoError;
   for (char letter : kIndexLetters) {
     const std::string path = indexPath(console::lower(letter));
-    const int code = readLines(files, path, 0, [&](std::string_view line) {
-      if (!query.mayMatch(line)) return true;
-      IndexEntry entry = parseIndexLine(line);
-      if (!query.matches(entry.name)) return true;
-      const bool natural = !isInverted(entry.name);
-      auto [it, fresh] = byKey.try_emplace(entryKey(entry.name));
-      Found& kept = it->second;
-      if (fresh || (natural && !kept.natural)) {
-        std::swap(kept.entry.name, entry.name);
-        kept.natural = natural;
-      }
-      kept.entry.topics.insert(kept.entry.topics.end(), entry.topics.begin(), entry.topics.end());
-      return true;
-    }, &query);
+    const int code = readLines(
+        files, path, 0,
+        [&](std::string_view line) {
+          if (!query.mayMatch(line)) return true;
+          IndexEntry entry = parseIndexLine(line);
+          if (!query.matches(entry.name)) return true;
+          const bool natural = !isInverted(entry.name);
+          auto [it, fresh] = byKey.try_emplace(entryKey(entry.name));
+          Found& kept = it->second;
+          if (fresh || (natural && !kept.natural)) {
+            std::swap(kept.entry.name, entry.name);
+            kept.natural = natural;
+          }
+          kept.entry.topics.insert(kept.entry.topics.end(), entry.topics.begin(),
+                                   entry.topics.end());
+          return true;
+        },
+        &query);
     if (code && !failure) {
       failure = code;
       failedPath = path;
