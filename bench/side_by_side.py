@@ -203,11 +203,28 @@ def main():
             size = os.path.getsize(text) / 1e6
             rows.append((f"--topic 25, text {label} ({size:.2f} MB)", medians, "iconv"))
 
+        # --topics with its folder named, and found without --data from an empty folder (beside
+        # the program: its build tree's data folder).
+        empty = os.path.join(scratch, "empty")
+        os.makedirs(empty)
         for name, b in builds.items():
-            for how, argv, cwd in (("--data", [b, "--data", small, "--topics"], scratch),
-                                   ("from the data folder", [b, "--topics"], small)):
-                opens, reads = strace_counts(argv, cwd)
+            for how, argv in (("--data", [b, "--data", small, "--topics"]),
+                              ("without --data", [b, "--topics"])):
+                opens, reads = strace_counts(argv, empty)
                 print(f"{name} --topics ({how}): {opens} opens, {reads} directory reads")
+        commands = {}
+        for name, b in builds.items():
+            commands[f"{name} --data"] = [b, "--data", small, "--topics"]
+            commands[f"{name} without"] = [b, "--topics"]
+        old = os.getcwd()
+        os.chdir(empty)
+        try:
+            medians = interleaved(commands, args.runs, out_path)
+        finally:
+            os.chdir(old)
+        for name in builds:
+            print(f"{name} --topics: {medians[name + ' --data']:.2f} ms with --data, "
+                  f"{medians[name + ' without']:.2f} ms without")
 
         runs = max(3, args.runs // 4)
         rss = {name: [] for name in builds}

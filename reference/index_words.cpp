@@ -150,6 +150,12 @@ std::size_t WordQuery::findStart(std::string_view text) const {
 }
 
 bool WordQuery::matches(std::string_view name) const {
+  // An inverted name is looked at in its natural order too, where its words stand joined as said:
+  // "Bee, bumble" is found by "bumblebee".
+  return matchesAsWritten(name) || (isInverted(name) && matchesAsWritten(naturalForm(name)));
+}
+
+bool WordQuery::matchesAsWritten(std::string_view name) const {
   if (words_.empty()) return false;
   const std::vector<std::string> words = wordsOf(name);
   std::vector<std::string> singulars;

@@ -15,7 +15,9 @@ namespace reference {
 // plural endings of both taken off ("mosquitoes" finds "Mosquito", "fly" finds "Flies"); when it
 // spells several words of the name in a row ("housefly" finds "House fly"); and several typed
 // words count as one when the name writes them joined ("caddis fly" finds "Caddisfly"). Every
-// typed word must be found, in any order: "velvet ant" finds "Ant, velvet".
+// typed word must be found, in any order: "velvet ant" finds "Ant, velvet"; words joined or split
+// are looked for in the name as written and in its natural form ("bumblebee" finds "Bee,
+// bumble").
 class WordQuery {
  public:
   explicit WordQuery(std::string_view words);
@@ -31,6 +33,8 @@ class WordQuery {
   bool matches(std::string_view name) const;
 
  private:
+  bool matchesAsWritten(std::string_view name) const;
+
   // The typed words, and for each run of them in a row (up to a few) their joined form without
   // its plural ending: terms_[k][n] joins the words k to k + n.
   std::vector<std::string> words_;
