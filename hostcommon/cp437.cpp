@@ -70,12 +70,31 @@ const std::array<char32_t, 256> kCp437 = kGlyphs;
 const std::array<Utf8Glyph, 256> kCp437Utf8 = utf8Glyphs();
 
 std::size_t toUtf8(const std::uint8_t* cp437, std::size_t size, char* out) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
   char* const start = out;
-  for (const std::uint8_t* end = cp437 + size; cp437 < end; ++cp437) {
+  const std::uint8_t* const end = cp437 + size;
+  while (cp437 < end) {
+    // Eight printable ASCII characters (32 to 126) at a time are their own UTF-8.
+    if (end - cp437 >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, cp437, 8);
+      const std::uint64_t below = (word - kOnes * 0x20) & ~word;  // some byte below 32
+      const std::uint64_t above = (word + kOnes) | word;           // some byte from 127 up
+      if (((below | above) & kHighs) == 0) {
+        std::memcpy(out, cp437, 8);
+        cp437 += 8;
+        out += 8;
+        continue;
+      }
+    }
     // Four bytes copied for every glyph, however long: one copy of a fixed size, no branch.
-    const Utf8Glyph& glyph = kCp437Utf8[*cp437];
-    std::memcpy(out, glyph.bytes, 4);
-    out += glyph.length;
+    const std::uint8_t* const stop = end - cp437 >= 8 ? cp437 + 8 : end;
+    for (; cp437 < stop; ++cp437) {
+      const Utf8Glyph& glyph = kCp437Utf8[*cp437];
+      std::memcpy(out, glyph.bytes, 4);
+      out += glyph.length;
+    }
   }
   return static_cast<std::size_t>(out - start);
 }
