@@ -4,8 +4,8 @@
 
   - `--find tick` beside `grep -ri tick` on the index folder, on the bundled index and on one
     100 times larger (every list 100 times over);
-  - `--topic 25` beside `iconv -f CP437 -t UTF-8` (and `cat`) on its text, the bundled one and
-    one 100 times larger (its body 100 times over);
+  - `--topic 25` beside `iconv -f CP437 -t UTF-8` (and `cat`) on its text, the bundled one, one
+    100 times larger (its body 100 times over) and one of some 17 MB;
   - the files opened and the directory reads of `--topics` (strace -c), with --data and without;
   - the peak resident memory at the main menu beside dialog's (tmux, 80 x 25);
   - the wake-ups a second of all the program's threads while the cricket songs play, with ALSA's
@@ -54,7 +54,12 @@ def make_folders(scratch):
     title_end = text.index(b"\r\n", text.index(b"\r\n") + 2) + 2
     with open(path, "wb") as f:
         f.write(text[:title_end] + text[title_end:] * 100)
-    return small, large
+    # And a text of some 17 MB, the size the command line was first measured on.
+    huge = os.path.join(scratch, "data17mb")
+    os.makedirs(os.path.join(huge, "orders"))
+    with open(os.path.join(huge, "orders", "o25"), "wb") as f:
+        f.write(text[:title_end] + text[title_end:] * 1150)
+    return small, large, huge
 
 
 def timed(argv, out_path):
@@ -189,12 +194,14 @@ def main():
     out_path = os.path.join(scratch, "out")
     rows = []
     try:
-        small, large = make_folders(scratch)
-        for label, data in (("1x", small), ("100x", large)):
-            commands = {name: [b, "--data", data, "--find", "tick"] for name, b in builds.items()}
-            commands["grep -ri"] = ["grep", "-ri", "tick", os.path.join(data, "azarthro")]
-            medians = interleaved(commands, args.runs, out_path)
-            rows.append((f"--find tick, index {label}", medians, "grep -ri"))
+        small, large, huge = make_folders(scratch)
+        for label, data in (("1x", small), ("100x", large), ("17 MB", huge)):
+            if data != huge:
+                commands = {name: [b, "--data", data, "--find", "tick"]
+                            for name, b in builds.items()}
+                commands["grep -ri"] = ["grep", "-ri", "tick", os.path.join(data, "azarthro")]
+                medians = interleaved(commands, args.runs, out_path)
+                rows.append((f"--find tick, index {label}", medians, "grep -ri"))
             text = os.path.join(data, "orders", "o25")
             commands = {name: [b, "--data", data, "--topic", "25"] for name, b in builds.items()}
             commands["iconv"] = ["iconv", "-f", "CP437", "-t", "UTF-8", text]
