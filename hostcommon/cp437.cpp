@@ -80,7 +80,7 @@ std::size_t toUtf8(const std::uint8_t* cp437, std::size_t size, char* out) {
       std::uint64_t word;
       std::memcpy(&word, cp437, 8);
       const std::uint64_t below = (word - kOnes * 0x20) & ~word;  // some byte below 32
-      const std::uint64_t above = (word + kOnes) | word;           // some byte from 127 up
+      const std::uint64_t above = (word + kOnes) | word;          // some byte from 127 up
       if (((below | above) & kHighs) == 0) {
         std::memcpy(out, cp437, 8);
         cp437 += 8;
