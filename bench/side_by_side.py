@@ -141,11 +141,11 @@ def song_wakeups(insects, data):
 
 def page_idle(site_dir, seconds):
     """Chromium's CPU ms over idle seconds at the main menu, and at a static page of its text."""
-    os.environ["INSECTS_SITE"] = os.path.abspath(site_dir)
-    sys.path.insert(0, os.path.join(ROOT, "web", "tests"))
-    argv, sys.argv = sys.argv, sys.argv[:1]
-    import measure_web  # noqa: E402  its browser CPU reading and its site helpers
-    sys.argv = argv
+    argv, sys.argv = sys.argv, [sys.argv[0], site_dir]  # measure_web takes the site from there
+    try:
+        import measure_web  # noqa: E402  its browser CPU reading and its site helpers
+    finally:
+        sys.argv = argv
     site = measure_web.served_site()
     driver = measure_web.site_test.start_browser(1024, 700)
     try:
@@ -176,6 +176,13 @@ def page_idle(site_dir, seconds):
 
 
 def main():
+    # Debian's selenium belongs to Debian's Python, which may not be the first python3 on PATH.
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        if os.path.exists("/usr/bin/python3") and not os.environ.get("INSECTS_REEXEC"):
+            os.environ["INSECTS_REEXEC"] = "1"
+            os.execv("/usr/bin/python3", ["/usr/bin/python3", *sys.argv])
     parser = argparse.ArgumentParser()
     parser.add_argument("insects")
     parser.add_argument("--before")

@@ -123,24 +123,32 @@ WordQuery::WordQuery(std::string_view words) : words_(wordsOf(words)) {
 
 std::size_t WordQuery::findStart(std::string_view text) const {
   if (start_.empty()) return std::string_view::npos;
-  // Looked for eight bytes at a time: a letter in either case is the same byte once bit 5 is set.
+  // Looked for eight places at a time, each letter and the one after it: a letter in either case
+  // is the same byte once bit 5 is set.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
   const auto first = static_cast<unsigned char>(start_[0]);
-  const std::uint64_t fold = console::isLetter(first) ? 0x2020202020202020u : 0;
-  const std::uint64_t pattern = 0x0101010101010101u * first;
   const bool two = start_.size() == 2;
-  const auto begins = [&](std::size_t i) {
-    return (i == 0 || !isWordCharacter(text[i - 1])) &&
+  const auto second = static_cast<unsigned char>(two ? start_[1] : 0);
+  const auto foldOf = [](unsigned char c) -> std::uint64_t {
+    return console::isLetter(c) ? 0x2020202020202020u : 0;
+  };
+  const std::uint64_t fold = foldOf(first), foldNext = two ? foldOf(second) : 0;
+  const std::uint64_t pattern = kOnes * first, patternNext = kOnes * second;
+  const auto at = [&](std::size_t i) {
+    return (static_cast<unsigned char>(text[i]) | (fold & 0xFF)) == first &&
+           (i == 0 || !isWordCharacter(text[i - 1])) &&
            (!two || (i + 1 < text.size() && console::lower(text[i + 1]) == start_[1]));
   };
-  const auto at = [&](std::size_t i) {
-    return (static_cast<unsigned char>(text[i]) | (fold & 0xFF)) == first && begins(i);
-  };
   std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
+  for (; i + 9 <= text.size(); i += 8) {
+    std::uint64_t word, next;
     std::memcpy(&word, text.data() + i, 8);
-    const std::uint64_t x = (word | fold) ^ pattern;  // a zero byte where the letter is
-    if (((x - 0x0101010101010101u) & ~x & 0x8080808080808080u) == 0) continue;
+    std::memcpy(&next, text.data() + i + 1, 8);
+    // A zero byte where the letter is, followed by the second one when there is one.
+    std::uint64_t x = (word | fold) ^ pattern;
+    if (two) x |= (next | foldNext) ^ patternNext;
+    if (((x - kOnes) & ~x & kHighs) == 0) continue;
     for (std::size_t j = i; j < i + 8; ++j)
       if (at(j)) return j;
   }
