@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
     std::printf("insects %s\n", INSECTS_VERSION);
     return 0;
   }
+  // The key is part of the program: it needs no texts.
+  if (options.action == Action::Key) return platform::printKey(options.couplet, stdout, stderr);
   std::optional<platform::DosFileSystem> files;
   const std::string folder = textFolder(options, files);
   if (folder.empty()) return 1;
