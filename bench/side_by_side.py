@@ -30,6 +30,16 @@ import sys
 import tempfile
 import time
 
+# Debian's selenium belongs to Debian's Python, which may not be the first python3 on PATH: run
+# under that one, before anything here makes a file that the new program would not remove.
+if __name__ == "__main__":
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        if os.path.exists("/usr/bin/python3") and not os.environ.get("INSECTS_REEXEC"):
+            os.environ["INSECTS_REEXEC"] = "1"
+            os.execv("/usr/bin/python3", ["/usr/bin/python3", *sys.argv])
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
@@ -176,13 +186,6 @@ def page_idle(site_dir, seconds):
 
 
 def main():
-    # Debian's selenium belongs to Debian's Python, which may not be the first python3 on PATH.
-    try:
-        import selenium  # noqa: F401
-    except ImportError:
-        if os.path.exists("/usr/bin/python3") and not os.environ.get("INSECTS_REEXEC"):
-            os.environ["INSECTS_REEXEC"] = "1"
-            os.execv("/usr/bin/python3", ["/usr/bin/python3", *sys.argv])
     parser = argparse.ArgumentParser()
     parser.add_argument("insects")
     parser.add_argument("--before")
