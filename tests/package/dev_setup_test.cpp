@@ -88,7 +88,7 @@ const struct {
       "chromium-driver", "python3-selenium"}},
     {"bench",
      {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libbenchmark-dev",
-      "tmux", "dialog", "less", "python3"}},
+      "tmux", "dialog", "less", "python3", "strace"}},
     {"package",
      {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "dpkg-dev", "file",
       "lintian"}},
