@@ -20,6 +20,7 @@ const BROWSER = [
   'screen', 'alert', 'XMLHttpRequest', 'addEventListener', 'removeEventListener', 'caches',
   'clients', 'importScripts', 'devicePixelRatio', 'visualViewport', 'getSelection', 'console',
   'setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'queueMicrotask', 'WebAssembly',
+  'ResizeObserver', 'MutationObserver', 'Image', 'Event', 'CustomEvent', 'HTMLElement',
 ];
 
 const scripts = process.argv.slice(2).map((file) => {

@@ -757,13 +757,17 @@ const Insects = (() => {
   let ratio = window.devicePixelRatio || 1;
   let outerWidth = window.outerWidth;
 
+  let columnRatio = 0;
   function fit() {
     const width = display.clientWidth;
     const height = display.clientHeight -
       (restartElement.hidden ? 0 : restartElement.offsetHeight);
-    // The width of a column for a font size of 1px, measured on the screen font once it is in.
-    frame.style.fontSize = '100px';
-    const columnRatio = screenElement.getBoundingClientRect().width / COLUMNS / 100;
+    // The width of a column for a font size of 1px, measured on the screen font once it is in
+    // (and while the grid is shown: the reading view keeps the last measure).
+    if (!holder.hidden || !columnRatio) {
+      frame.style.fontSize = '100px';
+      columnRatio = screenElement.getBoundingClientRect().width / COLUMNS / 100 || columnRatio;
+    }
     const fitted = Math.min(width / (COLUMNS * columnRatio), height / (ROWS * LINE));
     const dpr = window.devicePixelRatio || 1;
     const font = Math.max(4, Math.max(fitted, SMALLEST) * factor);
@@ -844,6 +848,8 @@ const Insects = (() => {
 
   fit();
   if (document.fonts) document.fonts.ready.then(fit);
+  // The room changes without the window too, as the key's drawings come and go beside the screen.
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(display);
 
   // ---- use without a network ----
   // The service worker answers from the network while there is one, so that a rebuilt site
@@ -854,6 +860,21 @@ const Insects = (() => {
     }
   }
 
+  // ---- the key's drawings (key_view.js) ----
+  // The program tells which screen of the key is shown; the drawings' scripts come after the
+  // first screen, and are then told the last.
+  const keyView = {
+    last: null,
+    present: () => typeof InsectsKeyView !== 'undefined',
+    shown(...args) {
+      this.last = args;
+      if (this.present()) InsectsKeyView.show(...args);
+    },
+    loaded() {
+      if (this.last) InsectsKeyView.show(...this.last);
+    },
+  };
+
   // ---- after the first screen ----
   // What the first screen does not need is fetched once it is drawn, so that nothing shares the
   // network with it: the reading view's script, the web app's manifest, the service worker (and
@@ -863,10 +884,15 @@ const Insects = (() => {
     if (firstScreenDrawn) return;
     firstScreenDrawn = true;
     requestAnimationFrame(() => setTimeout(() => {
-      const script = document.createElement('script');
-      script.src = 'reading.js';
-      script.onload = startReading;
-      document.head.append(script);
+      const scripts = { 'reading.js': startReading, 'key_table.js': null, 'key_drawings.js': null,
+        'key_view.js': () => keyView.loaded() };
+      for (const [name, loaded] of Object.entries(scripts)) {
+        const script = document.createElement('script');
+        script.src = name;
+        script.async = false;  // run in this order
+        if (loaded) script.onload = loaded;
+        document.head.append(script);
+      }
       const manifest = document.createElement('link');
       manifest.rel = 'manifest';
       manifest.href = 'manifest.webmanifest';
@@ -875,7 +901,7 @@ const Insects = (() => {
     }));
   }
 
-  return { terminal, input, sound, texts, printer, offerRestart };
+  return { terminal, input, sound, texts, printer, offerRestart, keyShown: (...args) => keyView.shown(...args) };
 })();
 
 var Module = {
