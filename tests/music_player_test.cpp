@@ -193,7 +193,7 @@ TEST(MusicStringPlayer, AStringLongerThanTheQueueWaitsForRoomAndQueuesEachEntryO
   std::string text = "ML T255 L64";
   std::vector<SoundEntry> expected;
   for (int n = 1; n <= 50; ++n) {
-    text += "N" + std::to_string(n);
+    text.append("N").append(std::to_string(n));
     expected.push_back(tone(console::noteFrequency((n - 1) / 12, (n - 1) % 12), 7));
   }
   std::optional<console::SoundClockStatus> atFirstTick;

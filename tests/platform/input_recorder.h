@@ -12,10 +12,10 @@
 namespace input_recorder {
 
 inline std::string k(console::KeyKind kind) {
-  return "k" + std::to_string(static_cast<int>(kind));
+  return std::string("k").append(std::to_string(static_cast<int>(kind)));
 }
 inline std::string ch(int code) {
-  return "ch" + std::to_string(code);
+  return std::string("ch").append(std::to_string(code));
 }
 
 struct Recorder : console::InputSink {

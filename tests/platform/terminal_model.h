@@ -105,7 +105,7 @@ class TerminalModel {
 
   void erase(int row, int from, int to) {
     for (int c = from; c <= to; ++c) {
-      cells_[row - 1][c - 1] = " ";
+      cells_[row - 1][c - 1].assign(1, ' ');
       fresh_[row - 1][c - 1] = true;
     }
   }
