@@ -4,12 +4,15 @@ site, keys are typed through the browser and the screen is read from the page's 
 runs the terminal program in tmux beside it and compares the two hosts' screens.
 
 Environment: INSECTS_SITE (the built site), INSECTS_BINARY and INSECTS_DATA (the terminal program
-and its texts, for the comparison). Exits with 77, which CTest reports as skipped, when the site
+and its texts, for the comparison), INSECTS_TIME_LIMIT (seconds; past it the run cleans up and
+fails, before the test runner would kill it and leave its browsers' files). Exits with 77, which CTest reports as skipped, when the site
 has not been built or the browser or its driver is missing."""
+import atexit
 import functools
 import http.server
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -68,6 +71,51 @@ class Site:
             self.server = None
 
 
+# What the run's browsers and panes keep (profiles, Chromium's crash reports and temporary folders,
+# tmux sockets, copies of the site) goes into one folder of the run's own, the browsers' home and
+# temporary folder: removed at the end, with the browsers and panes still open, however it ends.
+SCRATCH = None
+BROWSERS = []
+PANES = []
+
+
+def make_scratch():
+    global SCRATCH
+    SCRATCH = tempfile.mkdtemp(prefix="insects-web-test-")
+    home = os.path.join(SCRATCH, "home")
+    os.mkdir(home)
+    for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                 "CHROME_CONFIG_HOME"):
+        os.environ.pop(name, None)
+    os.environ.update(HOME=home, TMPDIR=SCRATCH)
+    tempfile.tempdir = SCRATCH
+    atexit.register(clean_up)
+
+
+def clean_up():
+    for driver in BROWSERS:
+        if driver.service.process is None or driver.service.process.poll() is not None:
+            continue  # quit already
+        try:
+            driver.quit()
+        except Exception:  # noqa: BLE001  a browser that does not answer is stopped below
+            pass
+        if driver.service.process and driver.service.process.poll() is None:
+            driver.service.process.kill()
+    BROWSERS.clear()
+    for pane in PANES:
+        pane.stop()
+    if SCRATCH:
+        shutil.rmtree(SCRATCH, True)
+
+
+def time_limit(signum, frame):
+    print(f"FAILED: not done within INSECTS_TIME_LIMIT ({os.environ['INSECTS_TIME_LIMIT']} s)",
+          flush=True)
+    clean_up()
+    os._exit(1)
+
+
 # Chromium refuses its sandbox as root, and it cannot build one where user namespaces are
 # unavailable (chroots, some containers): there it runs without, found by a first start.
 NO_SANDBOX = hasattr(os, "geteuid") and os.geteuid() == 0
@@ -95,6 +143,7 @@ def start_browser(width=1024, height=700, phone=False):
         shutil.rmtree(profile, True)
         raise
     driver.profile = profile
+    BROWSERS.append(driver)
     return driver
 
 
@@ -153,6 +202,7 @@ class Tmux:
         # The server's socket in a folder of this pane's own, removed with it: tmux's kill-server
         # leaves its socket file behind.
         self.folder = tempfile.mkdtemp(prefix="insects-web-tmux-")
+        PANES.append(self)
         self.socket = os.path.join(self.folder, "socket")
         # The pane stays while this test lives, and goes with its server if the test is killed.
         script = f"cd '{DATA}' && LC_ALL=C.UTF-8 '{BINARY}'; exec tail --pid={os.getpid()} -f /dev/null"
@@ -819,6 +869,10 @@ class BothHostsTest(BrowserTest):
 
 
 if __name__ == "__main__":
+    make_scratch()
+    if os.environ.get("INSECTS_TIME_LIMIT"):
+        signal.signal(signal.SIGALRM, time_limit)
+        signal.alarm(int(os.environ["INSECTS_TIME_LIMIT"]))
     if not os.path.exists(os.path.join(SITE, "insects.wasm")):
         skip(f"the web site is not built ({SITE}; ./dev web builds it)")
     if not CHROMIUM or not DRIVER:
