@@ -847,6 +847,9 @@ class KeyDrawingsTest(BrowserTest):
         self.assertTrue(dialog.find_element("css selector", "svg[aria-label]").size["width"] > 400)
         p.keys(Keys.ESCAPE)
         self.assertTrue(p.wait_for(lambda: not dialog.is_displayed()))
+        # The typing returns to the program at the dialog's close event, a moment later.
+        self.assertTrue(p.wait_for(lambda: self.driver.execute_script(
+            "return document.activeElement.id") == "keyboard"))
         p.line("1")
         self.assertTrue(p.wait_for_row(4, "ID COMPLETE:"), p.rows())
         self.assertTrue(p.wait_for(lambda: key_view(self.driver)["heading"] == "The road taken"))
