@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,15 @@
 namespace {
 
 // The first folder that holds the texts, or empty after saying where they were looked for.
-std::string textFolder(const platform::Options& options) {
+// `files` is left on that folder, with the directories read to tell.
+std::string textFolder(const platform::Options& options,
+                       std::optional<platform::DosFileSystem>& files) {
   const std::vector<std::string> candidates = platform::textFolderCandidates(
       options, std::getenv("INSECTS_DATA"), platform::programFolder(), INSECTS_DATA_FROM_PROGRAM);
-  for (const std::string& folder : candidates)
-    if (platform::holdsTexts(folder)) return folder;
+  for (const std::string& folder : candidates) {
+    files.emplace(folder);
+    if (platform::holdsTexts(*files)) return folder;
+  }
   std::string looked;
   for (const std::string& folder : candidates) {
     std::error_code error;
@@ -47,7 +52,7 @@ std::string textFolder(const platform::Options& options) {
   return {};
 }
 
-int runScreens(const std::string& folder) {
+int runScreens(platform::DosFileSystem& files) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr,
                  "insects: this program needs a terminal on its standard input and output\n");
@@ -60,7 +65,6 @@ int runScreens(const std::string& folder) {
     std::fprintf(stderr, "insects: %s\n", e.what());
     return 1;
   }
-  platform::DosFileSystem files(folder);
   std::unique_ptr<console::SoundDevice> sound = platform::openSoundDevice();
   return program::runOnHost(*terminal, files, *sound,
                             [&](const console::Screen& screen) { terminal->finish(screen); });
@@ -87,10 +91,11 @@ int main(int argc, char** argv) {
   }
   // The key is part of the program: it needs no texts.
   if (options.action == Action::Key) return platform::printKey(options.couplet, stdout, stderr);
-  const std::string folder = textFolder(options);
+  std::optional<platform::DosFileSystem> files;
+  const std::string folder = textFolder(options, files);
   if (folder.empty()) return 1;
-  if (options.action == Action::Screens) return runScreens(folder);
-  int status = platform::runTextAction(options, folder, stdout, stderr);
+  if (options.action == Action::Screens) return runScreens(*files);
+  int status = platform::runTextAction(options, folder, *files, stdout, stderr);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "insects: the output could not be written\n");
     status = 1;

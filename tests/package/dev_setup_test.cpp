@@ -88,6 +88,9 @@ const struct {
 } kCases[] = {
     {"run",
      {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "man-db", "less"}},
+    {"check",
+     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libgtest-dev",
+      "python3"}},
     {"test",
      {"g++",
       "cmake",
@@ -111,7 +114,7 @@ const struct {
       "python3-selenium"}},
     {"bench",
      {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libbenchmark-dev",
-      "tmux", "dialog", "less", "python3"}},
+      "tmux", "dialog", "less", "python3", "strace"}},
     {"package",
      {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "man-db", "less",
       "dpkg-dev", "file", "lintian"}},
