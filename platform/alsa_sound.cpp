@@ -128,7 +128,7 @@ class AlsaCardStream final : public SoundStream {
   // under the tones' lock and written without it, so that a write the back end holds up never
   // holds up the program.
   void run() {
-    blockSignals();
+    const SoundThreadSignals signals;
     const auto began = std::chrono::steady_clock::now();
     const std::uint64_t mostAhead = samples_.size() + kMostAheadSamples;
     while (!quit_.load()) {

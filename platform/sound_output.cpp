@@ -112,6 +112,7 @@ std::unique_ptr<SoundStream> openCard(const std::shared_ptr<State>& state,
   auto errand = std::make_shared<Errand>();
   try {
     errand->thread = std::thread([state, errand] {
+      const SoundThreadSignals signals;
       std::unique_ptr<SoundStream> stream;
       try {
         stream = SoundStream::open(state->library.c_str());
@@ -150,6 +151,7 @@ bool closeCard(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>
   s.closing = true;
   try {
     errand->thread = std::thread([state, errand] {
+      const SoundThreadSignals signals;
       errand->stream.reset();
       std::lock_guard lock(state->mutex);
       errand->done = true;
@@ -251,7 +253,7 @@ void serve(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>& lo
 }
 
 void work(const std::shared_ptr<State>& state) {
-  blockSignals();  // the sound card's threads, started from here, inherit this
+  const SoundThreadSignals signals;  // the sound card's threads, started from here, inherit this
   State& s = *state;
   std::unique_lock lock(s.mutex);
   try {
@@ -278,13 +280,13 @@ class OnDemandSound final : public console::SoundDevice {
  public:
   explicit OnDemandSound(const SoundOptions& options) : state_(std::make_shared<State>(options)) {}
   ~OnDemandSound() override {
+    if (!worker_.joinable()) return;  // no tone was ever asked for: nothing to wait for
     std::unique_lock lock(state_->mutex);
     state_->quit = true;
     state_->changed.notify_all();
     const bool ended = state_->changed.wait_for(lock, state_->options.limit * 3 / 4,
                                                 [this] { return state_->workerDone; });
     lock.unlock();
-    if (!worker_.joinable()) return;
     if (ended) {
       worker_.join();
     } else {

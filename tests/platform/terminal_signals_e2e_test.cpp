@@ -206,6 +206,15 @@ std::function<void(Pane&)> press(const std::string& names) {
   return [names](Pane& p) { p.keys(names); };
 }
 
+// The crashing stand-in for the sound library first on the loader's path, faulting in one call.
+const std::string kFaultInOpening =
+    "env LD_LIBRARY_PATH=" INSECTS_BUILD_DIR "/faulting-sound INSECTS_TEST_FAULT=open";
+const std::string kFaultInWriting =
+    "env LD_LIBRARY_PATH=" INSECTS_BUILD_DIR "/faulting-sound INSECTS_TEST_FAULT=writei";
+void toTheSongs(Pane& p) {
+  p.keys("1 Enter 1 2 Enter");
+}
+
 struct Case {
   const char* name;
   std::function<void(Pane&)> setUp;
@@ -230,7 +239,12 @@ class Signals : public testing::TestWithParam<Case> {
 
 TEST_P(Signals, EndsInTimeOrGoesOnWithTheTerminalRestored) {
   const Case& c = GetParam();
-  if (*c.launcher && INSECTS_SANITIZED) {
+  const bool soundLibrary =
+      std::string_view(c.launcher).find("faulting-sound") != std::string::npos;
+#ifndef INSECTS_HAVE_ALSA
+  if (soundLibrary) GTEST_SKIP() << "built without the sound card's output";
+#endif
+  if (*c.launcher && !soundLibrary && INSECTS_SANITIZED) {
     // The sanitizers' own checks need descriptors (a pipe to probe memory): with few left they
     // report faults that are not there.
     GTEST_SKIP() << "few descriptors are tried in the plain build";
@@ -299,7 +313,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"TooFewDescriptorsToStart", noStart, nothing, 1s, 1, "", 80, 25,
                          "prlimit --nofile=4:4"},
                     Case{"FewDescriptorsAtAPrompt", toMainMenu, press("C-\\\\"), 1s, 0,
-                         kBreakAtTheMenu, 80, 25, "prlimit --nofile=5:5"}),
+                         kBreakAtTheMenu, 80, 25, "prlimit --nofile=5:5"},
+                    // A sound library that crashes on the sound card's threads, as the songs
+                    // begin (the first tone comes within the introduction's first seconds).
+                    Case{"SegvInTheSoundLibraryOpening", toMainMenu, toTheSongs, 8s, 128 + SIGSEGV,
+                         "", 80, 25, kFaultInOpening.c_str()},
+                    Case{"SegvInTheSoundLibraryWriting", toMainMenu, toTheSongs, 8s, 128 + SIGSEGV,
+                         "", 80, 25, kFaultInWriting.c_str()}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 class Suspend : public testing::Test {
