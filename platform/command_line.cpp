@@ -11,6 +11,7 @@
 #include "hostcommon/cp437.h"
 #include "hostcommon/utf8.h"
 #include "platform/dos_files.h"
+#include "platform/visible_text.h"
 #include "reference/text_lookup.h"
 
 namespace platform {
@@ -63,7 +64,8 @@ std::string shownPath(const std::string& folder, const std::string& path) {
 }
 
 void failed(std::FILE* err, const std::string& folder, const std::string& path, int code) {
-  std::fprintf(err, "insects: %s: %s\n", shownPath(folder, path).c_str(), describe(code).c_str());
+  std::fprintf(err, "insects: %s: %s\n", visibleText(shownPath(folder, path)).c_str(),
+               describe(code).c_str());
 }
 
 // Typed words (UTF-8) in the texts' code page; a character the code page lacks stays as its
@@ -182,16 +184,27 @@ std::string usageText() {
          "  --version       print the program's version\n";
 }
 
-std::vector<std::string> textFolderCandidates(const Options& options, const char* environment,
-                                              const std::string& programFolder,
-                                              const std::string& installed) {
-  if (options.dataFolder) return {*options.dataFolder};
-  if (environment && *environment) return {environment};
-  std::vector<std::string> folders{"."};
+std::vector<TextFolder> textFolderCandidates(const Options& options, const char* environment,
+                                             const std::string& programFolder,
+                                             const std::string& installed) {
+  if (options.dataFolder) return {{*options.dataFolder, "named by --data"}};
+  const std::filesystem::path here(programFolder);
+  const std::string installedFolder = programFolder.empty() || installed.empty()
+                                          ? std::string()
+                                          : (here / installed).lexically_normal().string();
+  if (environment && *environment) {
+    std::error_code error, otherError;
+    const bool isInstalled = !installedFolder.empty() &&
+                             std::filesystem::weakly_canonical(environment, error) ==
+                                 std::filesystem::weakly_canonical(installedFolder, otherError) &&
+                             !error && !otherError;
+    return {{environment, isInstalled ? "the installed folder" : "named by INSECTS_DATA"}};
+  }
+  std::vector<TextFolder> folders{{".", "the working folder"}};
   if (!programFolder.empty()) {
-    const std::filesystem::path here(programFolder);
-    folders.push_back((here / ".." / "data").lexically_normal().string());
-    if (!installed.empty()) folders.push_back((here / installed).lexically_normal().string());
+    folders.push_back(
+        {(here / ".." / "data").lexically_normal().string(), "beside the program's build tree"});
+    if (!installedFolder.empty()) folders.push_back({installedFolder, "the installed folder"});
   }
   return folders;
 }

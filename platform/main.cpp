@@ -15,6 +15,7 @@
 #include "platform/dos_files.h"
 #include "platform/sound_output.h"
 #include "platform/terminal.h"
+#include "platform/visible_text.h"
 #include "program/run.h"
 
 #ifndef INSECTS_VERSION
@@ -27,18 +28,20 @@
 
 namespace {
 
-// The first folder that holds the texts, or empty after saying where they were looked for.
+// The first folder that holds the texts, or empty after saying where they were looked for and
+// where each of those folders came from.
 std::string textFolder(const platform::Options& options) {
-  const std::vector<std::string> candidates = platform::textFolderCandidates(
+  const std::vector<platform::TextFolder> candidates = platform::textFolderCandidates(
       options, std::getenv("INSECTS_DATA"), platform::programFolder(), INSECTS_DATA_FROM_PROGRAM);
-  for (const std::string& folder : candidates)
-    if (platform::holdsTexts(folder)) return folder;
+  for (const platform::TextFolder& folder : candidates)
+    if (platform::holdsTexts(folder.path)) return folder.path;
   std::string looked;
-  for (const std::string& folder : candidates) {
+  for (const platform::TextFolder& folder : candidates) {
     std::error_code error;
-    const std::filesystem::path shown =
-        folder == "." ? std::filesystem::current_path(error) : std::filesystem::path(folder);
-    looked += "\n  " + (error ? folder : shown.string());
+    const std::filesystem::path shown = folder.path == "." ? std::filesystem::current_path(error)
+                                                           : std::filesystem::path(folder.path);
+    looked += "\n  " + platform::visibleText(error ? folder.path : shown.string()) + " (" +
+              folder.origin + ")";
   }
   std::fprintf(stderr,
                "insects: the texts (orders/, fa/, azarthro/) are not in%s\nName their folder "
@@ -57,13 +60,23 @@ int runScreens(const std::string& folder) {
   try {
     terminal = std::make_unique<platform::Terminal>();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "insects: %s\n", e.what());
+    std::fprintf(stderr, "insects: %s\n", platform::visibleText(e.what()).c_str());
     return 1;
   }
   platform::DosFileSystem files(folder);
   std::unique_ptr<console::SoundDevice> sound = platform::openSoundDevice();
   return program::runOnHost(*terminal, files, *sound,
                             [&](const console::Screen& screen) { terminal->finish(screen); });
+}
+
+// The status of an option that prints: 1 where its output could not be written (a full disk, a
+// closed standard output), said on the standard error.
+int outputWritten(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "insects: the output could not be written\n");
+    return 1;
+  }
+  return status;
 }
 
 }  // namespace
@@ -73,25 +86,20 @@ int main(int argc, char** argv) {
   const platform::Options options = platform::parseOptions({argv + 1, argv + argc});
   if (!options.error.empty()) {
     const std::string usage = platform::usageText();
-    std::fprintf(stderr, "insects: %s\n%s", options.error.c_str(),
+    std::fprintf(stderr, "insects: %s\n%s", platform::visibleText(options.error).c_str(),
                  usage.substr(0, usage.find('\n') + 1).c_str());
     return 2;
   }
   if (options.action == Action::Help) {
     std::fputs(platform::usageText().c_str(), stdout);
-    return 0;
+    return outputWritten(0);
   }
   if (options.action == Action::Version) {
     std::printf("insects %s\n", INSECTS_VERSION);
-    return 0;
+    return outputWritten(0);
   }
   const std::string folder = textFolder(options);
   if (folder.empty()) return 1;
   if (options.action == Action::Screens) return runScreens(folder);
-  int status = platform::runTextAction(options, folder, stdout, stderr);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "insects: the output could not be written\n");
-    status = 1;
-  }
-  return status;
+  return outputWritten(platform::runTextAction(options, folder, stdout, stderr));
 }
