@@ -7,9 +7,9 @@ Environment: INSECTS_SITE (the built site), INSECTS_BINARY and INSECTS_DATA (the
 and its texts, for the comparison). Exits with 77, which CTest reports as skipped, when the site
 has not been built or the browser or its driver is missing."""
 import functools
-import http.server
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -56,7 +56,7 @@ class Site:
 
     def __init__(self, directory=SITE):
         handler = functools.partial(serve.SiteHandler, directory=directory)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server = serve.Server(("127.0.0.1", 0), handler)
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
@@ -738,6 +738,46 @@ class ServerTest(unittest.TestCase):
                 self.assertIsNone(response.headers["Content-Encoding"], name)
         with urllib.request.urlopen(site.url + "insects.wasm") as response:
             self.assertEqual(response.headers["Content-Type"], "application/wasm")
+
+    def test_the_gzip_copies_go_only_where_the_q_values_take_them(self):
+        import urllib.request
+        site = Site()
+        self.addCleanup(site.stop)
+        for header, packed in (("gzip", True), ("GZIP", True), ("x-gzip", True),
+                               ("deflate, gzip;q=0.5", True), ("br;q=1.0, gzip ; q=0.001", True),
+                               ("*", True), ("gzip;q=0", False), ("gzip;q=0.000", False),
+                               ("x-gzip-not", False), ("*;q=0", False), ("gzip;q=0, *", False),
+                               ("identity", False), ("gzip;q=nonsense", False)):
+            request = urllib.request.Request(site.url + "insects.wasm",
+                                             headers={"Accept-Encoding": header})
+            with urllib.request.urlopen(request) as response:
+                self.assertEqual(response.headers["Content-Encoding"],
+                                 "gzip" if packed else None, header)
+
+    def test_a_path_with_a_nul_is_a_bad_request_and_the_server_says_no_traceback(self):
+        import http.client
+        server = subprocess.Popen(
+            [sys.executable, os.path.join(HERE, "..", "serve.py"), SITE, "0"],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+            env={**os.environ, "PYTHONDONTWRITEBYTECODE": "1"})
+        self.addCleanup(server.wait, 10)
+        self.addCleanup(server.kill)
+        port = int(server.stdout.readline().split(" port ")[1].split(";")[0])
+        for path in ("/%00", "/a%00b/index.html", "/index.html%00.gz", "/%2500"):
+            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+            connection.request("GET", path, headers={"Accept-Encoding": "gzip"})
+            status = connection.getresponse().status
+            connection.close()
+            self.assertEqual(status, 404 if path == "/%2500" else 400, path)
+        # The server still serves, and has said nothing on its error output.
+        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+        connection.request("GET", "/")
+        self.assertEqual(connection.getresponse().status, 200)
+        connection.close()
+        server.send_signal(signal.SIGINT)
+        _, errors = server.communicate(timeout=10)
+        self.assertNotIn("Traceback", errors)
+        self.assertEqual(errors, "")
 
 
 class OfflineTest(BrowserTest):
