@@ -826,6 +826,69 @@ class RebuiltSiteTest(unittest.TestCase):
         self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
 
 
+# The worker of the site's first builds: everything from its cache, the network only for what the
+# cache lacks.
+FIRST_WORKER = """'use strict';
+const CACHE = 'insects-first';
+const FILES = [%s];
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES))
+    .then(() => self.skipWaiting()));
+});
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(names.filter((n) => n !== CACHE).map((n) => caches.delete(n))))
+    .then(() => self.clients.claim()));
+});
+self.addEventListener('fetch', (event) => {
+  if (event.request.method !== 'GET') return;
+  event.respondWith(caches.open(CACHE)
+    .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+    .then((cached) => cached || fetch(event.request)));
+});
+"""
+
+
+class FirstBuildVisitorTest(unittest.TestCase):
+    def test_a_visitor_of_the_first_build_gets_the_new_site_at_the_next_load(self):
+        copy = tempfile.mkdtemp(prefix="insects-site-")
+        self.addCleanup(shutil.rmtree, copy, True)
+        shutil.copytree(SITE, copy, dirs_exist_ok=True)
+        worker = os.path.join(copy, "sw.js")
+        with open(worker, encoding="utf-8") as f:
+            built = f.read()
+        files = built[built.index("const FILES = [") + len("const FILES = ["):built.index("];")]
+        with open(worker, "w", encoding="utf-8") as f:
+            f.write(FIRST_WORKER % files)
+        if os.path.exists(worker + ".gz"):
+            os.remove(worker + ".gz")
+        site = Site(copy)
+        self.addCleanup(site.stop)
+        driver = start_browser()
+        self.addCleanup(shutil.rmtree, driver.profile, True)
+        self.addCleanup(driver.quit)
+        driver.get(site.url)
+        p = Page(driver)
+        self.assertTrue(p.wait_for(lambda: driver.execute_script(
+            "return !!navigator.serviceWorker.controller;"), timeout=20))
+        driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]());")
+        # The new build, with its own worker.
+        with open(worker, "w", encoding="utf-8") as f:
+            f.write(built)
+        index = os.path.join(copy, "index.html")
+        with open(index, encoding="utf-8") as f:
+            page = f.read()
+        with open(index, "w", encoding="utf-8") as f:
+            f.write(page.replace("<title>Insects</title>", "<title>Insects rebuilt</title>"))
+        if os.path.exists(index + ".gz"):
+            os.remove(index + ".gz")
+        # One load: the first build's worker shows its copy, and the new site follows on its own.
+        driver.refresh()
+        self.assertTrue(p.wait_for(lambda: driver.title == "Insects rebuilt", timeout=20),
+                        driver.title)
+        self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
+
+
 class BothHostsTest(BrowserTest):
     def test_the_two_hosts_show_the_same_screens(self):
         if not BINARY or not shutil.which("tmux"):
