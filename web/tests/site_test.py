@@ -296,8 +296,11 @@ class DesktopTest(BrowserTest):
         p.to_main_menu(self)
         p.ctrl("t")  # the printer echo on
         p.line("9")  # refused: asked again, and the echo has it on paper
-        self.assertTrue(p.wait_for(lambda: "9" in self.driver.execute_script(
-            "return Insects.printer.text;")))
+        paper = lambda: self.driver.execute_script("return Insects.printer.text;")
+        # The typed answer, its line end as one new line, and the prompt asked again.
+        expected = "9\n\u263b ENTER choice (number):  "
+        self.assertTrue(p.wait_for(lambda: paper().endswith("(number):  ")), repr(paper()))
+        self.assertEqual(paper(), expected)
         self.assertTrue(self.driver.find_element("id", "printer-button").is_displayed())
         p.ctrl("\\")
         self.assertTrue(p.wait_for(self.driver.find_element("id", "restart").is_displayed))
