@@ -157,7 +157,7 @@ constexpr std::array<Couplet, kCouplets> kTable{{
     {19,
      goesOn({"1) Wing veins [stiff lines] strong and clear;", "   wings sometimes patterned."}, 20),
      endsAt({"2) Wing veins faint;", "   both pairs of wings alike in size and shape;",
-             "   \"tarsi\" [feet] of four segments [joints]."},
+             "   \"tarsi\" [feet] of four segments [joints]; alive: wings far longer than body."},
             "   TERMITES", 14),
      17},
     // K20: snout and tail
@@ -171,14 +171,14 @@ constexpr std::array<Couplet, kCouplets> kTable{{
      19},
     // K21: joints of the foot, net-veined wings
     {21,
-     endsAt({"1) \"Tarsi\" [Feet] of two or three segments [joints] (four: see termites, 14)."},
+     endsAt({"1) \"Tarsi\" [Feet] of 2 or 3 segments [joints]; alive: 2 tails, wings flat."},
             "   STONEFLIES", 11),
-     endsAt({"2) \"Tarsi\" [Feet] of five segments [joints]."},
+     endsAt({"2) \"Tarsi\" [Feet] of 5 segments [joints]; alive: no tails at the hind end."},
             "   DOBSONFLIES, LACEWINGS, & ANTLIONS", 21),
      20},
     // K22: joints of the foot, few-veined wings
-    {22, goesOn({"1) \"Tarsi\" [Feet] of five segments [joints]."}, 23),
-     endsAt({"2) \"Tarsi\" [Feet] of two or three segments [joints] (four: see termites, 14)."},
+    {22, goesOn({"1) \"Tarsi\" [Feet] of 5 segments [joints]; alive: no bulging face."}, 23),
+     endsAt({"2) \"Tarsi\" [Feet] of 2 or 3 segments [joints]; alive: tiny, face bulging."},
             "   BARKLICE", 15),
      16},
     // K23: hairy or bare wings
@@ -221,11 +221,11 @@ constexpr std::array<Couplet, kCouplets> kTable{{
      26},
     // K29: short tubes or short fingers
     {29,
-     endsAt({"1) Two short tubes standing up on the back near the rear end; small, plump,",
-             "   soft insects, usually found in crowds."},
+     endsAt({"1) Two short tubes standing up on the back, a little before the rear end;",
+             "   small, plump, soft insects in crowds; the place of the tubes decides."},
             "   APHIDS", 20),
-     endsAt({"2) Two short fingers right at the tail's tip; large, sometimes very slender,",
-             "   hard-bodied insects, usually found alone."},
+     endsAt({"2) Two short fingers right at the tail's tip, whatever the size or habit;",
+             "   mostly large, sometimes very slender, hard-bodied insects, usually alone."},
             "   \"CRICKETS\" & WALKINGSTICKS", 12),
      28},
     // K30: waist and antennae
@@ -286,24 +286,26 @@ constexpr std::array<Couplet, kCouplets> kTable{{
      35},
     // K37: colour of wingless non-parasites
     {37, goesOn({"1) Body whitish: white, cream or pale gray, often almost see-through."}, 38),
-     goesOn({"2) Body dark: brown, dark gray or black, not pale and not see-through."}, 39), 32},
+     goesOn({"2) Body not whitish: dark, or green, striped or two-toned; not see-through."}, 39),
+     32},
     // K38: pale wingless insects
     {38,
      endsAt({"1) Antennae [feelers] long and hair-like;",
-             "   \"tarsi\" [feet] of two or three segments [joints];", "   mostly found indoors."},
+             "   \"tarsi\" [feet] of two or three segments [joints];",
+             "   found indoors, or outdoors on bark, leaves and in leaf litter."},
             "   BOOKLICE", 15),
      endsAt({"2) Antennae short and bead-like;", "   \"tarsi\" [feet] of four segments;",
-             "   mostly found in soil or timber."},
+             "   found in colonies inside soil, timber or rotting wood, seldom in the open."},
             "   TERMITES", 14),
      37},
     // K39: dark wingless insects
     {39,
      endsAt({"1) Body under 1/5 inch (about 5 mm) long;", "   narrow in shape;",
-             "   found on plants."},
+             "   found on plants and flowers, or elsewhere on land (a larva: see topic 1)."},
             "   THRIPS", 18),
-     endsAt(
-         {"2) Body over 1/5 inch (about 5 mm) long;", "   narrow in shape;", "   found on water."},
-         "   (TRUE) BUGS", 19),
+     endsAt({"2) Body over 1/5 inch (about 5 mm) long;", "   narrow in shape;",
+             "   found on or in water (a larva or nymph: see topic 1)."},
+            "   (TRUE) BUGS", 19),
      37},
     // K40: many-legged animals: body shape, head and antennae
     {40,
@@ -313,7 +315,7 @@ constexpr std::array<Couplet, kCouplets> kTable{{
             41),
      endsAt({"2) Body not worm-like: oval like a sowbug's, or shaped like a crab or shrimp;",
              "   head joined to the thorax, not separate;",
-             "   two pairs of antennae (in sowbugs the first pair is tiny and easy to miss)."},
+             "   two pairs of antennae, the first tiny in sowbugs (none: see topic 1)."},
             "   SOWBUGS & PILLBUGS", 3),
      1},
     // K41: legs per body segment

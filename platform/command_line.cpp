@@ -10,6 +10,7 @@
 #include "console/error_code.h"
 #include "hostcommon/cp437.h"
 #include "hostcommon/utf8.h"
+#include "key/key_table.h"
 #include "platform/dos_files.h"
 #include "platform/visible_text.h"
 #include "reference/text_lookup.h"
@@ -39,6 +40,16 @@ std::optional<int> topicNumber(const std::string& text) {
   const int value = std::stoi(text);
   if (value < reference::kFirstTopic || value > reference::kLastTopic) return std::nullopt;
   return value;
+}
+
+// A couplet's number as typed, 1 to 42 without a leading zero, or its name K1 to K42; 0 when it
+// is neither.
+int coupletNumber(std::string text) {
+  if (!text.empty() && (text[0] == 'K' || text[0] == 'k')) text.erase(0, 1);
+  if (text.empty() || text.size() > 2 || text[0] < '1' || text[0] > '9') return 0;
+  if (text.size() == 2 && !console::isDigit(static_cast<unsigned char>(text[1]))) return 0;
+  const int value = std::stoi(text);
+  return value <= key::kCouplets ? value : 0;
 }
 
 std::string describe(int code) {
@@ -100,7 +111,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
   auto setAction = [&](Options::Action action, const std::string& name) {
     if (actionGiven) {
       options.error =
-          "only one of --topic, --find, --topics, --help and --version at a time (" + name + ")";
+          "only one of --topic, --find, --topics, --key, --help and --version at a time (" + name +
+          ")";
       return false;
     }
     actionGiven = true;
@@ -155,6 +167,19 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         break;
       }
       options.words = words;
+    } else if (argument == "--key") {
+      if (!setAction(Options::Action::Key, argument)) break;
+      // The couplet's number is optional: --key=N, or a next argument that is not an option.
+      if (!attached && i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0)
+        attached = arguments[++i];
+      if (attached) {
+        options.couplet = coupletNumber(*attached);
+        if (!options.couplet) {
+          options.error = "no couplet \"" + *attached + "\": the couplets are 1 to " +
+                          std::to_string(key::kCouplets);
+          break;
+        }
+      }
     } else if (argument == "--topics" && !attached) {
       setAction(Options::Action::Topics, argument);
     } else if (argument == "--help" && !attached) {
@@ -169,8 +194,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string usageText() {
-  return "usage: insects [--data DIR] [--topic N | --find WORDS... | --topics | --help | "
-         "--version]\n"
+  return "usage: insects [--data DIR] [--topic N | --find WORDS... | --topics | --key [N] | "
+         "--help | --version]\n"
          "Without an option the program runs on the terminal's whole screen.\n"
          "  --topic N       print the text of topic N (" +
          topicRange() +
@@ -179,6 +204,10 @@ std::string usageText() {
          "  --topics        list the " +
          std::to_string(reference::kLastTopic) +
          " topics\n"
+         "  --key           print the identification key as a printed key\n"
+         "  --key N         print couplet N (1 to " +
+         std::to_string(key::kCouplets) +
+         ") with the groups each of its leads can still end at\n"
          "  --data DIR      read the texts from DIR (or from $INSECTS_DATA)\n"
          "  --help          print this help\n"
          "  --version       print the program's version\n";

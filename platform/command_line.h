@@ -1,6 +1,6 @@
 // The command line: which folder holds the texts, and the texts printed without the screens
-// (a topic, the index entries that contain some words, the list of topics) as plain UTF-8 for
-// pipes, pagers, printers and screen readers.
+// (a topic, the index entries that contain some words, the list of topics, the identification
+// key) as plain UTF-8 for pipes, pagers, printers and screen readers.
 #pragma once
 
 #include <cstdio>
@@ -11,9 +11,10 @@
 namespace platform {
 
 struct Options {
-  enum class Action { Screens, Topic, Find, Topics, Help, Version };
+  enum class Action { Screens, Topic, Find, Topics, Key, Help, Version };
   Action action = Action::Screens;
   int topic = 0;
+  int couplet = 0;                        // for Key: the couplet to print, 0 for the whole key
   std::string words;                      // for Find
   std::optional<std::string> dataFolder;  // --data DIR
   std::string error;                      // a usage error, when not empty
@@ -46,6 +47,11 @@ std::string programFolder();
 
 // Prints what a text action asks for from the texts in `folder`; returns the exit status: 0 when
 // something was printed, 1 when nothing was found or a text could not be read (said on `err`).
+// Prints the printed key, or one couplet of it (`couplet`, 1 to 42) with the groups its leads can
+// still end at; returns the exit status: 0, or 1 when the output could not be written (said on
+// `err`). The key needs no texts.
+int printKey(int couplet, std::FILE* out, std::FILE* err);
+
 int runTextAction(const Options& options, const std::string& folder, std::FILE* out,
                   std::FILE* err);
 

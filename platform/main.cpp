@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
     std::printf("insects %s\n", INSECTS_VERSION);
     return outputWritten(0);
   }
+  // The key is part of the program: it needs no texts.
+  if (options.action == Action::Key) return platform::printKey(options.couplet, stdout, stderr);
   const std::string folder = textFolder(options);
   if (folder.empty()) return 1;
   if (options.action == Action::Screens) return runScreens(folder);

@@ -56,13 +56,16 @@ State enterScreen(App& app, const State& state) {
   return ScreenId::MainMenu;
 }
 
-int runProgram(App& app) {
+int runProgram(App& app, const StateWatcher& entering) {
   try {
     try {
       shell::MakerScreen(app.console);
       shell::TimedWait(app.console);
       State state = shell::TitleScreen(app);
-      for (;;) state = enterScreen(app, state);
+      for (;;) {
+        if (entering) entering(state);
+        state = enterScreen(app, state);
+      }
     } catch (const std::bad_alloc&) {
       app.failures.handle(console::kOutOfMemory);  // Out of memory: not one the trap can mend, so
                                                    // it ends the program
@@ -77,13 +80,14 @@ int runProgram(App& app) {
 }
 
 int runOnHost(console::Host& host, shell::DataFileSystem& files, console::SoundDevice& sound,
-              const std::function<void(const console::Screen&)>& atEnd) {
+              const std::function<void(const console::Screen&)>& atEnd,
+              const StateWatcher& entering) {
   console::Console console(host);
   recovery::ErrorTrap trap(console);
   console.setFailureHandler(&trap);
   console::MusicStringPlayer player(console, trap, sound);
   App app{console, trap, files, player};
-  const int status = runProgram(app);
+  const int status = runProgram(app, entering);
   atEnd(console.screen());
   return status;
 }

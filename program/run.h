@@ -15,14 +15,19 @@ namespace program {
 // Runs the screen of one state; returns the state that the user's answer leads to.
 shell::State enterScreen(shell::App& app, const shell::State& state);
 
+// Told of each state just before its screen is entered: a host that shows more than the screen
+// (the web page's drawings of the key's leads) follows the screens by it.
+using StateWatcher = std::function<void(const shell::State&)>;
+
 // Runs the program from the start-up screens until it ends; returns the exit status.
-int runProgram(shell::App& app);
+int runProgram(shell::App& app, const StateWatcher& entering = {});
 
 // Assembles the program on a host and runs it, the same for every host: the console over the
 // host's screen and keyboard, the error trap installed before anything is drawn, the host's texts
 // and sound device, and the state loop. `atEnd` is handed the last screen while the console still
-// stands. Returns the exit status.
+// stands; `entering`, when given, is told of every state. Returns the exit status.
 int runOnHost(console::Host& host, shell::DataFileSystem& files, console::SoundDevice& sound,
-              const std::function<void(const console::Screen&)>& atEnd);
+              const std::function<void(const console::Screen&)>& atEnd,
+              const StateWatcher& entering = {});
 
 }  // namespace program

@@ -1,6 +1,8 @@
 // The bundled texts, read with the program's own reader: every file there, every line fit for an
 // 80-column screen, an index whose names and topic numbers hold together and lead to a text that
-// names them, cross-references that lead to a topic, and one house style throughout.
+// names them, cross-references that lead to a topic, and one house style throughout; and what a
+// reader in need must find: the way from a wrongly keyed young insect to the text on young
+// insects, and the help numbers of every region the first aid serves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "key/key_table.h"
 #include "platform/dos_files.h"
 #include "reference/data_file_reader.h"
 #include "tests/text_matching.h"
@@ -461,6 +464,315 @@ TEST(BundledDataTest, CrossReferencesLeadToATopic) {
   for (const std::string& p : problems) ADD_FAILURE() << p;
 }
 
+// The groups that the key's branch for wingless insects (the second lead of K3) can end at.
+std::set<int> winglessBranchGroups() {
+  std::set<int> groups;
+  std::vector<int> pending{key::couplet(3).lead2.next};
+  while (!pending.empty()) {
+    const key::Couplet& c = key::couplet(pending.back());
+    pending.pop_back();
+    for (int n : {1, 2}) {
+      const key::Lead& lead = c.lead(n);
+      if (!lead.terminal())
+        pending.push_back(lead.next);
+      else if (lead.group != 0)
+        groups.insert(lead.group);
+    }
+  }
+  return groups;
+}
+
+// The key is for adults, and its wingless branch takes in larvae and nymphs: every text it can
+// end at says near its start where young insects are told apart (topic 1), and topic 1 has the
+// short key that names the topic of each kind of young.
+TEST(BundledDataTest, TextsOfTheWinglessBranchSendYoungInsectsToTopicOne) {
+  const Topics& topics = bundledTopics();
+  const std::set<int> groups = winglessBranchGroups();
+  EXPECT_EQ(groups, (std::set<int>{7, 8, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 26, 27, 28}));
+  constexpr std::size_t kNearTheStart = 20;  // body lines: the first page and a line
+  for (int n : groups) {
+    const DataFile& f = topics.file(n);
+    std::string pointer;
+    for (std::size_t i = 2; i < f.lines.size() && i < 2 + kNearTheStart; ++i) {
+      if (f.lines[i].starts_with("Young insects:")) {
+        for (std::size_t j = i; j < f.lines.size() && !f.lines[j].empty(); ++j)
+          pointer += f.lines[j] + " ";
+        break;
+      }
+    }
+    std::vector<int> sent;
+    for (const auto& ref : text_matching::referencesIn(pointer))
+      sent.insert(sent.end(), ref.topics.begin(), ref.topics.end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), 1), sent.end())
+        << topicPath(n) << ": no \"Young insects:\" paragraph sending the reader to topic 1 "
+        << "in its first " << kNearTheStart << " body lines";
+  }
+  // The short key of topic 1: each kind of young with the topic that describes it.
+  const DataFile& general = topics.file(1);
+  const auto start =
+      std::find(general.lines.begin(), general.lines.end(), "A SHORT KEY TO COMMON YOUNG INSECTS");
+  ASSERT_NE(start, general.lines.end()) << "topic 1 has no short key to young insects";
+  std::string keyText;
+  for (auto line = start + 1; line != general.lines.end(); ++line) {
+    if (!line->empty() && std::isupper(static_cast<unsigned char>((*line)[0])) &&
+        std::none_of(line->begin(), line->end(), [](unsigned char c) { return std::islower(c); }))
+      break;  // the next heading
+    keyText += line->substr(std::min(line->find_first_not_of(' '), line->size())) + " ";
+  }
+  std::set<int> described;
+  for (const auto& ref : text_matching::referencesIn(keyText))
+    described.insert(ref.topics.begin(), ref.topics.end());
+  for (int group : {9, 10, 11, 21, 23, 24, 25, 26, 27, 28})
+    EXPECT_TRUE(described.count(group))
+        << "the short key to young insects never sends to " << group;
+}
+
+// A text as it reads, the blanks that set in a bullet's later lines taken as one.
+std::string flowing(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+  return out;
+}
+
+// The help numbers of each region the first aid serves, as a reader there dials them.
+struct RegionNumbers {
+  const char* region;
+  std::vector<const char*> emergency;  // given in every first-aid text
+  std::vector<const char*> advice;     // poison lines and advice lines, given in topic 29
+};
+const RegionNumbers kRegions[] = {
+    {"USA", {"911 in North America"}, {"1-800-222-1222"}},
+    {"Canada", {"911 in North America"}, {"1-844-764-7669", "the poison center of your province"}},
+    {"European Union", {"112 in Europe"}, {"national poison center"}},
+    {"UK", {"999 or 112 in the UK"}, {"NHS 111"}},
+    {"Australia", {"000 in Australia"}, {"13 11 26"}},
+    {"New Zealand", {"111 in New Zealand"}, {"0800 764 766"}},
+};
+
+TEST(BundledDataTest, FirstAidGivesTheHelpNumbersOfEveryRegion) {
+  const Topics& topics = bundledTopics();
+  const std::string general = flowing(bodyText(topics.file(29)));
+  for (const RegionNumbers& r : kRegions) {
+    for (const char* number : r.advice)
+      EXPECT_NE(general.find(number), std::string::npos)
+          << "fa29 lacks " << number << " for " << r.region;
+    for (int n = 29; n <= 38; ++n) {
+      const std::string body = flowing(bodyText(topics.file(n)));
+      for (const char* number : r.emergency) {
+        // Topic 29 lists the emergency numbers in its own form; the others in one parenthesis.
+        const std::string wanted = n == 29 ? std::string(number).substr(0, 3) : number;
+        EXPECT_NE(body.find(wanted), std::string::npos)
+            << topicPath(n) << " lacks \"" << wanted << "\" for " << r.region;
+      }
+    }
+  }
+}
+
+// Runs of prose longer than `most` lines, as "line: length", lines counted from 1. A run is broken
+// by a blank line, a heading's blank line, the start of a bullet, and a line of a figure or table
+// (box-drawing characters, or set in by one blank or by three or more).
+std::vector<std::string> longProseRuns(const std::vector<std::string>& lines, std::size_t most) {
+  auto prose = [](const std::string& line) {
+    if (line.empty()) return false;
+    if (std::any_of(line.begin(), line.end(), [](unsigned char c) { return c >= 176 && c <= 223; }))
+      return false;
+    return line[0] != ' ' || (line.size() > 2 && line.compare(0, 2, "  ") == 0 && line[2] != ' ');
+  };
+  std::vector<std::string> runs;
+  std::size_t start = 0, length = 0;
+  for (std::size_t i = 0; i <= lines.size(); ++i) {
+    const bool bullet = i < lines.size() && lines[i].starts_with("- ");
+    if (i == lines.size() || !prose(lines[i]) || bullet) {
+      if (length > most) runs.push_back(std::to_string(start + 1) + ": " + std::to_string(length));
+      start = i;
+      length = bullet ? 1 : 0;
+    } else {
+      if (length == 0) start = i;
+      ++length;
+    }
+  }
+  return runs;
+}
+
+TEST(BundledDataTest, LongProseRunsAreFound) {
+  const std::vector<std::string> paragraph(16, "Words.");
+  EXPECT_EQ(longProseRuns(paragraph, 15), (std::vector<std::string>{"1: 16"}));
+  EXPECT_TRUE(longProseRuns(std::vector<std::string>(15, "Words."), 15).empty());
+  std::vector<std::string> bullets{"Intro:"};
+  for (int i = 0; i < 8; ++i) bullets.insert(bullets.end(), {"- An item", "  goes on."});
+  EXPECT_TRUE(longProseRuns(bullets, 15).empty());
+  std::vector<std::string> longBullet{"- An item"};
+  longBullet.insert(longBullet.end(), 15, "  goes on.");
+  EXPECT_EQ(longProseRuns(longBullet, 15), (std::vector<std::string>{"1: 16"}));
+  std::vector<std::string> figure(10, "Words.");
+  figure.insert(figure.end(), {"   \\  o  /    HEAD", "\xDA\xC4\xBF table"});
+  figure.insert(figure.end(), 10, "Words.");
+  EXPECT_TRUE(longProseRuns(figure, 15).empty());
+}
+
+// No paragraph or bullet of prose runs over 15 lines: a long list is broken into named bullets.
+TEST(BundledDataTest, NoRunOfProseIsLongerThanFifteenLines) {
+  const Topics& topics = bundledTopics();
+  for (int n = 1; n <= 38; ++n) {
+    const DataFile& f = topics.file(n);
+    const std::vector<std::string> body(f.lines.begin() + std::min<std::size_t>(2, f.lines.size()),
+                                        f.lines.end());
+    for (const std::string& run : longProseRuns(body, 15))
+      ADD_FAILURE() << topicPath(n) << ": the run of prose at body line " << run << " lines";
+  }
+}
+
+// The headings of a text: its lines at the margin, after a blank line, whose letters up to a note
+// in brackets are capitals.
+std::vector<std::string> headingsOf(const DataFile& f) {
+  std::vector<std::string> headings;
+  for (std::size_t i = 2; i < f.lines.size(); ++i) {
+    const std::string& line = f.lines[i];
+    const std::string head = line.substr(0, line.find(" ("));
+    const bool capitals =
+        !line.empty() && std::isupper(static_cast<unsigned char>(line[0])) &&
+        std::none_of(head.begin(), head.end(), [](unsigned char c) { return std::islower(c); }) &&
+        std::count_if(head.begin(), head.end(), [](unsigned char c) { return std::isalpha(c); }) >=
+            4;
+    if (capitals && (i == 2 || f.lines[i - 1].empty())) headings.push_back(line);
+  }
+  return headings;
+}
+
+// Every group text (2 to 28, the insects in general aside) has the same frame of headings, in
+// this order, with the group's own sections between: what they are first, then how to recognize
+// them, their size and development, their importance to people, and the look-alikes.
+TEST(BundledDataTest, GroupTextsShareOneHeadingPattern) {
+  const std::vector<std::string> frame = {"WHAT THEY ARE", "HOW TO RECOGNIZE",
+                                          "SIZE AND DEVELOPMENT", "IMPORTANCE TO PEOPLE",
+                                          "LOOK-ALIKES"};
+  const Topics& topics = bundledTopics();
+  for (int n = 2; n <= 28; ++n) {
+    if (n == 6) continue;
+    const std::vector<std::string> headings = headingsOf(topics.file(n));
+    ASSERT_FALSE(headings.empty()) << topicPath(n);
+    EXPECT_EQ(headings.front(), frame.front()) << topicPath(n);
+    std::size_t next = 0;
+    for (const std::string& heading : headings) {
+      for (std::size_t k = 0; k < frame.size(); ++k) {
+        const bool is = k == 1 ? heading.starts_with(frame[k]) : heading == frame[k];
+        if (!is) continue;
+        // "HOW TO RECOGNIZE THE ADULTS" may be followed by "... THE LARVAE".
+        const bool again = k == 1 && next == 2;
+        if (!again) EXPECT_EQ(k, next) << topicPath(n) << ": " << heading << " out of place";
+        next = std::max(next, k + 1);
+      }
+    }
+    EXPECT_EQ(next, frame.size()) << topicPath(n) << ": the frame of headings ends after "
+                                  << (next ? frame[next - 1] : "nothing");
+  }
+}
+
+// The diseases a text names: names in capitals before "disease", "fever", "virus", "encephalitis"
+// or "typhus" ("Lyme disease", "Rocky Mountain spotted fever"), words ending in -iasis or -osis
+// (metamorphosis and diagnosis aside), and a few that take neither form.
+std::vector<std::string> diseasesNamedIn(const std::string& text) {
+  static const std::regex named(
+      R"(\b((?:[A-Z][A-Za-z'-]*\s)+(?:[a-z]+\s)?(?:disease|fever|virus|encephalitis|typhus))\b|\b([a-z]+(?:iasis|osis))\b|\b(malaria|dengue|plague|chikungunya|tularemia|Zika)\b)");
+  std::vector<std::string> diseases;
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), named); m != std::sregex_iterator();
+       ++m) {
+    const std::string name = (*m)[1].matched ? (*m)[1] : (*m)[2].matched ? (*m)[2] : (*m)[3];
+    const std::string words = text_matching::wordsOf(name);
+    if (words != " metamorphosis " && words != " diagnosis ") diseases.push_back(words);
+  }
+  return diseases;
+}
+
+// Every disease a text names can be looked up: the index has a name that holds it (or, when a
+// sentence opens with other capitalized words, its last words, two at least).
+TEST(BundledDataTest, EveryDiseaseATextNamesIsInTheIndex) {
+  EXPECT_EQ(diseasesNamedIn("Ticks carry Lyme disease and, in the West, Colorado tick fever."),
+            (std::vector<std::string>{" lyme disease ", " colorado tick fever "}));
+  EXPECT_EQ(diseasesNamedIn("Sand flies spread leishmaniasis; no metamorphosis; dengue."),
+            (std::vector<std::string>{" leishmaniasis ", " dengue "}));
+  std::vector<std::string> indexNames;
+  for (const char* letter = kIndexLetters; *letter; ++letter) {
+    for (const std::string& line : readBundled(indexPath(*letter)).lines) {
+      std::string name;
+      std::size_t numbersAt = 0;
+      std::vector<int> topics;
+      if (!parseIndexLine(line, name, numbersAt, topics)) continue;
+      for (const auto& form : text_matching::nameForms(name))
+        for (const std::string& last : form.lasts) indexNames.push_back(form.lead + last + " ");
+    }
+  }
+  auto indexed = [&](const std::string& words) {
+    return std::any_of(indexNames.begin(), indexNames.end(), [&](const std::string& name) {
+      return name.find(words) != std::string::npos;
+    });
+  };
+  const Topics& topics = bundledTopics();
+  for (int n = 1; n <= 38; ++n) {
+    for (const std::string& disease : diseasesNamedIn(bodyText(topics.file(n)))) {
+      bool found = indexed(disease);
+      // "In Europe Lyme disease": drop opening words while two are left.
+      for (std::size_t cut = disease.find(' ', 1);
+           !found && cut != std::string::npos &&
+           std::count(disease.begin() + cut, disease.end(), ' ') >= 3;
+           cut = disease.find(' ', cut + 1))
+        found = indexed(disease.substr(cut));
+      EXPECT_TRUE(found) << topicPath(n) << " names the disease \"" << disease
+                         << "\", which the index lacks";
+    }
+  }
+}
+
+// Names filed under a letter without a list (Q, U, V, X, Z) are found by their words under
+// another letter, as an entry such as "Angel insect (a zorapteran)" or "Disease, Zika virus".
+TEST(BundledDataTest, NamesOfLettersWithoutAListStandUnderOtherLetters) {
+  std::string allNames;
+  for (const char* letter = kIndexLetters; *letter; ++letter)
+    for (const std::string& line : readBundled(indexPath(*letter)).lines)
+      allNames += text_matching::wordsOf(line.substr(0, line.find(" .")));
+  for (const char* word : {"zorapteran", "zika", "varroa", "velvet", "zebra"})
+    EXPECT_NE(allNames.find(std::string(" ") + word + " "), std::string::npos) << word;
+}
+
+// The metric figures of a text that stand outside brackets, as "line: figure": the texts give the
+// imperial figure first and the metric one after it in brackets, "3/8 inch (1 cm)", never the
+// metric alone.
+std::vector<std::string> bareMetricFigures(const std::vector<std::string>& lines) {
+  static const std::regex metric(
+      R"(\b\d[\d.,]*(?: (?:to|or) \d[\d.,]*)? ?(mm|cm|km|kg|g|m|meters?|millimeters?|centimeters?|kilometers?|grams?|hectares?)\b)");
+  std::vector<std::string> bare;
+  int depth = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    std::size_t scanned = 0;
+    for (auto m = std::sregex_iterator(line.begin(), line.end(), metric);
+         m != std::sregex_iterator(); ++m) {
+      for (; scanned < static_cast<std::size_t>(m->position()); ++scanned)
+        depth += line[scanned] == '(' ? 1 : line[scanned] == ')' ? -1 : 0;
+      if (depth <= 0) bare.push_back(std::to_string(i + 1) + ": " + m->str());
+    }
+    for (; scanned < line.size(); ++scanned)
+      depth += line[scanned] == '(' ? 1 : line[scanned] == ')' ? -1 : 0;
+    if (line.empty()) depth = 0;
+  }
+  return bare;
+}
+
+TEST(BundledDataTest, MetricFiguresFollowTheImperialOnesInBrackets) {
+  EXPECT_EQ(bareMetricFigures({"a body about 1 cm long,", "legs 3/8 inch (1", "cm) long"}),
+            (std::vector<std::string>{"1: 1 cm"}));
+  EXPECT_TRUE(bareMetricFigures({"up to 6 inches (15 cm), 10 to 20 minutes"}).empty());
+  const Topics& topics = bundledTopics();
+  for (int n = 1; n <= 38; ++n) {
+    const DataFile& f = topics.file(n);
+    const std::vector<std::string> body(f.lines.begin() + std::min<std::size_t>(2, f.lines.size()),
+                                        f.lines.end());
+    for (const std::string& figure : bareMetricFigures(body))
+      ADD_FAILURE() << topicPath(n) << ": body line " << figure << " without the imperial figure";
+  }
+}
+
 // Spellings of the other side of the Atlantic: the texts use American spelling throughout.
 const std::set<std::string>& britishSpellings() {
   static const std::set<std::string> words = {
@@ -482,6 +794,14 @@ const std::set<std::string>& britishSpellings() {
       "millimetre",  "millimetres",  "centimetre", "centimetres",  "kilometre",   "kilometres",
   };
   return words;
+}
+
+// A line with the names of bodies that spell themselves their own way ("Poisons Information
+// Centre") left out: a name is written as its owner writes it.
+std::string withoutOwnNames(std::string line) {
+  static const std::regex names(
+      R"(Poisons (Information )?Centre|Information Centre|Centre antipoison)");
+  return std::regex_replace(line, names, " ");
 }
 
 // The parts of a text that make up the house style: one opening, headings set off by a blank line,
@@ -518,7 +838,7 @@ TEST(BundledDataTest, TopicTextsKeepOneStyle) {
         problems.push_back(at(f, i) + "indented bullet");
       if (line.compare(0, 2, "* ") == 0 || line.compare(0, 2, "\x07 ") == 0)
         problems.push_back(at(f, i) + "bullet other than \"- \"");
-      const std::string words = text_matching::wordsOf(line);
+      const std::string words = text_matching::wordsOf(withoutOwnNames(line));
       for (std::size_t w = 1; w < words.size();) {
         const std::size_t end = words.find(' ', w);
         const std::string word = words.substr(w, end - w);

@@ -116,9 +116,16 @@ TEST_F(CommandLineTest, TheOptionsPrintTheTextsAsPlainUtf8WithTheirExitStatus) {
       {"--find", 2, {}, "--find needs a word"},
       {"--topics", 0, {" 1  " + titleOf("orders/o1"), " 2  " + titleOf("orders/o2")}, ""},
       {"--version", 0, {"insects 1.0"}, ""},
+      // The key needs no texts: the empty folder is enough.
+      {"--key", 0, {"IDENTIFICATION KEY FOR INSECTS ETC. (AS ADULTS)"}, ""},
+      {"--key 5", 0, {"Couplet 5 (from couplet 4)"}, ""},
+      {"--key=K40", 0, {"Couplet 40 (from couplet 1)"}, ""},
+      {"--key 43", 2, {}, "no couplet \"43\": the couplets are 1 to 42"},
+      {"--key 05", 2, {}, "no couplet \"05\""},
+      {"--key 3 --topics", 2, {}, "only one of"},
       {"--help",
        0,
-       {"usage: insects [--data DIR] [--topic N | --find WORDS... | --topics | "
+       {"usage: insects [--data DIR] [--topic N | --find WORDS... | --topics | --key [N] | "
         "--help | --version]"},
        ""},
       {"extra", 2, {}, "usage: insects [--data DIR]"},
@@ -164,6 +171,12 @@ TEST_F(CommandLineTest, TheOptionsPrintTheTextsAsPlainUtf8WithTheirExitStatus) {
   for (char c : text)
     EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << static_cast<int>(c);
   EXPECT_NE(text.find("\xE2\x95\x91"), std::string::npos);  // U+2551, code 186
+  // So is the key, whose couplet's leads say where they can still end.
+  const std::string key = run(shellQuote(program.string()) + " --key 5", scratch_).out;
+  for (char c : key + run(shellQuote(program.string()) + " --key", scratch_).out)
+    EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << static_cast<int>(c);
+  EXPECT_NE(key.find("Can still end at: Mayflies (9)"), std::string::npos) << key;
+  EXPECT_NE(key.find("End: topic 26, Order Diptera"), std::string::npos) << key;
 }
 
 TEST_F(CommandLineTest, TheTextsAreFoundWhereverTheyAreNamedOrSaidWhereTheyWereLookedFor) {

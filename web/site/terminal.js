@@ -742,6 +742,8 @@ const Insects = (() => {
 
   fit();
   if (document.fonts) document.fonts.ready.then(fit);
+  // The room changes without the window too, as the key's drawings come and go beside the screen.
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(display);
 
   // ---- use without a network ----
   // The service worker answers from the network while there is one, so that a rebuilt site

@@ -724,6 +724,137 @@ class PasteTest(BrowserTest):
         self.assertGreater(pending(), 0)
 
 
+# The key's longest road: the answers from the first couplet, and the couplets they show.
+LONGEST_ROAD = ["1", "1", "1", "2", "2", "2", "1", "1", "2", "1", "2", "1", "1"]
+LONGEST_ROAD_COUPLETS = [1, 2, 3, 4, 7, 9, 12, 13, 14, 16, 17, 19, 20, 21]
+
+
+def key_view(driver):
+    """What the key's panel shows: its heading, each lead's drawing (its lead, text alternative,
+    caption and where it can still go) and the road's items."""
+    return driver.execute_script("""
+        const view = document.getElementById('key-view');
+        const box = (e) => { const r = e.getBoundingClientRect();
+                             return {left: r.left, right: r.right, top: r.top, bottom: r.bottom,
+                                     width: r.width}; };
+        return {
+          shown: !view.hidden && view.offsetParent !== null,
+          heading: document.getElementById('key-heading').textContent,
+          leads: [...view.querySelectorAll('.key-lead')].map((f) => ({
+            lead: f.dataset.lead, alt: f.querySelector('svg[role=img]').getAttribute('aria-label'),
+            caption: f.querySelector('figcaption').textContent,
+            way: f.querySelector('.key-way').textContent, box: box(f.querySelector('svg'))})),
+          road: [...view.querySelectorAll('.key-road li')].map((li) => ({
+            lead: li.dataset.lead, words: li.textContent.trim(),
+            drawn: !!li.querySelector('svg[role=img][aria-label]')})),
+          screen: box(document.getElementById('holder')),
+          width: innerWidth,
+        };""")
+
+
+class KeyDrawingsTest(BrowserTest):
+    size = (1280, 800)
+
+    def test_every_lead_has_a_drawing_and_every_drawing_belongs_to_a_lead(self):
+        drawings = self.driver.execute_script("""
+            return Object.entries(InsectsKeyDrawings).map(([k, d]) => [k, d.words, d.alt, d.svg]);""")
+        leads = self.driver.execute_script("""
+            return InsectsKey.couplets.flatMap((c) => c.leads.map((l) => `${c.couplet}.${l.lead}`));""")
+        self.assertEqual(len(leads), 84)
+        self.assertEqual(sorted(k for k, *_ in drawings), sorted(leads))
+        for key, words, alt, svg in drawings:
+            self.assertTrue(words and len(alt) > len(words), key)
+            self.assertNotRegex(svg, r"NaN|undefined", key)
+
+    def test_the_longest_road_shows_each_couplets_drawings_and_the_outcome_the_road(self):
+        p = self.page
+        p.to_main_menu(self)
+        self.assertFalse(key_view(self.driver)["shown"])
+        p.line("3")
+        self.assertTrue(p.wait_for_row(1, "IDENTIFICATION KEY FOR INSECTS ETC. (AS ADULTS)"))
+        seen_alts = None
+        for step, couplet in enumerate(LONGEST_ROAD_COUPLETS):
+            expected = [f"{couplet}.1", f"{couplet}.2"]
+            self.assertTrue(p.wait_for(lambda: [l["lead"] for l in key_view(self.driver)["leads"]]
+                                       == expected), (couplet, key_view(self.driver)))
+            view = key_view(self.driver)
+            self.assertTrue(view["shown"])
+            alts = [l["alt"] for l in view["leads"]]
+            self.assertTrue(all(alts), couplet)
+            self.assertNotEqual(alts, seen_alts, couplet)
+            seen_alts = alts
+            for number, lead in enumerate(view["leads"], 1):
+                self.assertTrue(lead["caption"].startswith(str(number)), lead)
+                self.assertRegex(lead["way"], r"^(This way|Ends at): \S", lead)
+                # Beside the screen on a wide window.
+                self.assertGreaterEqual(lead["box"]["left"], view["screen"]["right"] - 1, lead)
+            if couplet == 1:
+                self.assertIn("Arachnids (2)", view["leads"][0]["way"])
+                self.assertIn("Centipedes (4)", view["leads"][1]["way"])
+            if step < len(LONGEST_ROAD):
+                p.line(LONGEST_ROAD[step])
+        # A drawing enlarges; a key closes it and goes on to the program.
+        self.driver.find_element("css selector", ".key-lead button.key-picture").click()
+        dialog = self.driver.find_element("id", "key-enlarged")
+        self.assertTrue(p.wait_for(dialog.is_displayed))
+        self.assertTrue(dialog.find_element("css selector", "svg[aria-label]").size["width"] > 400)
+        p.keys(Keys.ESCAPE)
+        self.assertTrue(p.wait_for(lambda: not dialog.is_displayed()))
+        p.line("1")
+        self.assertTrue(p.wait_for_row(4, "ID COMPLETE:"), p.rows())
+        self.assertTrue(p.wait_for(lambda: key_view(self.driver)["heading"] == "The road taken"))
+        road = key_view(self.driver)["road"]
+        self.assertEqual([r["lead"] for r in road],
+                         [f"{c}.{a}" for c, a in zip(LONGEST_ROAD_COUPLETS, LONGEST_ROAD + ["1"])])
+        self.assertTrue(all(r["drawn"] and len(r["words"]) > 2 for r in road), road)
+        # Leaving the key takes the drawings away.
+        p.line("30")
+        self.assertTrue(p.wait_for_row(1, "MORVANTELIC INSECTS"))
+        self.assertTrue(p.wait_for(lambda: not key_view(self.driver)["shown"]))
+
+    def test_the_drawings_hide_and_the_choice_is_remembered(self):
+        p = self.page
+        p.to_main_menu(self)
+        p.line("3")
+        self.assertTrue(p.wait_for(lambda: len(key_view(self.driver)["leads"]) == 2))
+        toggle = self.driver.find_element("id", "key-toggle")
+        toggle.click()
+        content = self.driver.find_element("id", "key-content")
+        self.assertFalse(content.is_displayed())
+        self.assertEqual(toggle.get_attribute("aria-expanded"), "false")
+        p.line("2")  # the typing still goes to the program
+        self.assertTrue(p.wait_for(lambda: "40.1" in self.driver.page_source))
+        self.driver.refresh()
+        p.to_main_menu(self)
+        p.line("3")
+        self.assertTrue(p.wait_for(lambda: key_view(self.driver)["shown"]))
+        self.assertFalse(self.driver.find_element("id", "key-content").is_displayed())
+        self.driver.find_element("id", "key-toggle").click()
+        self.assertTrue(p.wait_for(lambda: len(key_view(self.driver)["leads"]) == 2))
+
+
+class PhoneKeyDrawingsTest(BrowserTest):
+    size = (390, 844)
+    phone = True
+
+    def test_on_a_phone_the_drawings_stand_under_the_screen_and_fit_the_width(self):
+        p = self.page
+        p.to_main_menu(self)
+        p.line("3")
+        self.assertTrue(p.wait_for(lambda: len(key_view(self.driver)["leads"]) == 2))
+        for answer in ("1", "1"):  # K1, K2, K3
+            view = key_view(self.driver)
+            for lead in view["leads"]:
+                box = lead["box"]
+                self.assertTrue(box["width"] > 100 and box["left"] >= 0 and
+                                box["right"] <= view["width"] + 0.5, (lead["lead"], box))
+                self.assertGreaterEqual(box["top"], view["screen"]["bottom"] - 1, lead)
+            shown = [l["lead"] for l in view["leads"]]
+            p.line(answer)
+            self.assertTrue(p.wait_for(
+                lambda: [l["lead"] for l in key_view(self.driver)["leads"]] != shown))
+
+
 class ServerTest(unittest.TestCase):
     def test_the_server_sends_the_gzip_copies(self):
         import gzip
@@ -797,6 +928,11 @@ class OfflineTest(BrowserTest):
         self.driver.refresh()
         self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
         p.to_main_menu(self)
+        p.line("3")  # the key's drawings come from the cache too
+        self.assertTrue(p.wait_for(lambda: [l["lead"] for l in key_view(self.driver)["leads"]] ==
+                                   ["1.1", "1.2"]), p.rows())
+        p.line("5")
+        self.assertTrue(p.wait_for_row(1, "MORVANTELIC INSECTS"))
         p.line("2")
         self.assertTrue(p.wait_for_row(1, "FIRST AID"), p.rows())
 
