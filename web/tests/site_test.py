@@ -800,6 +800,10 @@ class KeyDrawingsTest(BrowserTest):
         self.assertTrue(dialog.find_element("css selector", "svg[aria-label]").size["width"] > 400)
         p.keys(Keys.ESCAPE)
         self.assertTrue(p.wait_for(lambda: not dialog.is_displayed()))
+        # The typing goes on once the page's keyboard has the focus again (on a loaded machine
+        # that comes a moment after the drawing has closed).
+        self.assertTrue(p.wait_for(lambda: self.driver.execute_script(
+            "return document.activeElement && document.activeElement.id;") == "keyboard"))
         p.line("1")
         self.assertTrue(p.wait_for_row(4, "ID COMPLETE:"), p.rows())
         self.assertTrue(p.wait_for(lambda: key_view(self.driver)["heading"] == "The road taken"))
