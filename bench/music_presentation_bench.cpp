@@ -141,7 +141,7 @@ void BM_PresentationSoundCard(benchmark::State& state) {
     StampingHost host;
     std::unique_ptr<console::SoundDevice> device = platform::openSoundDevice();
     const Figures f = presentOnce(host, *device);
-    const platform::SoundOutputInfo info = platform::describe(*device);
+    const platform::SoundOutputInfo info = platform::soundOutputInfo(*device);
     device.reset();
     if (!info.audible) {
       state.SkipWithError("ALSA's file output did not open");

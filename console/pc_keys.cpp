@@ -26,12 +26,12 @@ constexpr Meaning U = typed(KeyKind::Unusable);
 
 // A key that makes no character, alone and with each modifier; Alt wins over Ctrl, and Ctrl over
 // Shift.
-struct Row {
+struct KeyRow {
   PcKey key;
   Meaning plain, shift, ctrl, alt;
 };
 
-constexpr Row kRows[] = {
+constexpr KeyRow kKeyRows[] = {
     {PcKey::Enter, code('\r'), code('\r'), code('\n'), U},  // Ctrl-ENTER is Ctrl-J
     {PcKey::Tab, code('\t'), U, U, U},
     {PcKey::Backspace, typed(KeyKind::Backspace), typed(KeyKind::Backspace),
@@ -80,7 +80,7 @@ std::optional<Meaning> meaningOfCharacter(std::optional<std::uint8_t> c, unsigne
 
 std::optional<Meaning> meaningOf(const PcKeyPress& press) {
   if (press.key == PcKey::Character) return meaningOfCharacter(press.code, press.modifiers);
-  for (const Row& row : kRows) {
+  for (const KeyRow& row : kKeyRows) {
     if (row.key != press.key) continue;
     const unsigned m = press.modifiers;
     return m & kPcAlt ? row.alt : m & kPcCtrl ? row.ctrl : m & kPcShift ? row.shift : row.plain;

@@ -1,9 +1,13 @@
 // Code page 437: the glyph of every character code, as Unicode.
 #include "hostcommon/cp437.h"
 
+#include <cstring>
+
 namespace hostcommon {
 
-const std::array<char32_t, 256> kCp437 = {
+namespace {
+
+constexpr std::array<char32_t, 256> kGlyphs = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
@@ -38,20 +42,66 @@ const std::array<char32_t, 256> kCp437 = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-std::string glyphUtf8(std::uint8_t code) {
-  const char32_t c = kCp437[code];
-  std::string out;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+constexpr std::array<Utf8Glyph, 256> utf8Glyphs() {
+  std::array<Utf8Glyph, 256> table{};
+  for (std::size_t code = 0; code < 256; ++code) {
+    const char32_t c = kGlyphs[code];
+    Utf8Glyph& glyph = table[code];
+    if (c < 0x80) {
+      glyph.bytes[0] = static_cast<char>(c);
+      glyph.length = 1;
+    } else if (c < 0x800) {
+      glyph.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+      glyph.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+      glyph.length = 2;
+    } else {
+      glyph.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+      glyph.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      glyph.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+      glyph.length = 3;
+    }
   }
-  return out;
+  return table;
+}
+
+}  // namespace
+
+const std::array<char32_t, 256> kCp437 = kGlyphs;
+const std::array<Utf8Glyph, 256> kCp437Utf8 = utf8Glyphs();
+
+std::size_t toUtf8(const std::uint8_t* cp437, std::size_t size, char* out) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  char* const start = out;
+  const std::uint8_t* const end = cp437 + size;
+  while (cp437 < end) {
+    // Eight printable ASCII characters (32 to 126) at a time are their own UTF-8.
+    if (end - cp437 >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, cp437, 8);
+      const std::uint64_t below = (word - kOnes * 0x20) & ~word;  // some byte below 32
+      const std::uint64_t above = (word + kOnes) | word;          // some byte from 127 up
+      if (((below | above) & kHighs) == 0) {
+        std::memcpy(out, cp437, 8);
+        cp437 += 8;
+        out += 8;
+        continue;
+      }
+    }
+    // Four bytes copied for every glyph, however long: one copy of a fixed size, no branch.
+    const std::uint8_t* const stop = end - cp437 >= 8 ? cp437 + 8 : end;
+    for (; cp437 < stop; ++cp437) {
+      const Utf8Glyph& glyph = kCp437Utf8[*cp437];
+      std::memcpy(out, glyph.bytes, 4);
+      out += glyph.length;
+    }
+  }
+  return static_cast<std::size_t>(out - start);
+}
+
+std::string glyphUtf8(std::uint8_t code) {
+  const Utf8Glyph& glyph = kCp437Utf8[code];
+  return std::string(glyph.bytes, glyph.length);
 }
 
 char glyphAscii(std::uint8_t code) {

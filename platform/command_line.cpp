@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -19,13 +21,58 @@ namespace platform {
 
 namespace {
 
-// A line of code page 437 as UTF-8: every code as the glyph the screen shows for it, so that no
-// control code is left.
-std::string utf8Line(const std::string& cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (char c : cp437) out += hostcommon::glyphUtf8(static_cast<std::uint8_t>(c));
-  return out;
+// What the options print, in UTF-8: every code of the texts as the glyph the screen shows for it,
+// so that no control code is left. Gathered into blocks, each written with one fwrite.
+class Utf8Output {
+ public:
+  explicit Utf8Output(std::FILE* out) : out_(out), buffer_(new char[kCapacity]) {}
+  ~Utf8Output() { flush(); }
+  Utf8Output(const Utf8Output&) = delete;
+  Utf8Output& operator=(const Utf8Output&) = delete;
+
+  // A line of code page 437 and its line end.
+  void line(std::string_view cp437) {
+    glyphs(cp437);
+    plain("\n");
+  }
+  void glyphs(std::string_view cp437) {
+    const auto* codes = reinterpret_cast<const std::uint8_t*>(cp437.data());
+    std::size_t left = cp437.size();
+    while (left > 0) {
+      const std::size_t room = (kCapacity - used_ - 1) / 3;  // each glyph takes up to 3 bytes
+      if (room == 0) {
+        flush();
+        continue;
+      }
+      const std::size_t take = std::min(left, room);
+      used_ += hostcommon::toUtf8(codes, take, buffer_.get() + used_);
+      codes += take;
+      left -= take;
+    }
+  }
+  // Plain ASCII of the program's own.
+  void plain(std::string_view text) {
+    if (kCapacity - used_ < text.size()) flush();
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void flush() {
+    if (used_ > 0) std::fwrite(buffer_.get(), 1, used_, out_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 64 * 1024;
+  std::FILE* out_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+// A topic's number as the lists show it: right-aligned in two columns, two blanks after it.
+std::string topicColumn(int topic, const char* indent) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%s%2d  ", indent, topic);
+  return text;
 }
 
 std::string topicRange() {
@@ -52,7 +99,8 @@ int coupletNumber(std::string text) {
   return value <= key::kCouplets ? value : 0;
 }
 
-std::string describe(int code) {
+// Why a text could not be read, in the words of the command line's message.
+std::string whyUnreadable(int code) {
   switch (code) {
     case console::kFileNotFound:
     case console::kPathNotFound:
@@ -66,17 +114,55 @@ std::string describe(int code) {
   }
 }
 
+// A path with its "." and ".." parts worked out as written, without looking at the disk:
+// "/usr/lib/insects/../../share/insects" is "/usr/share/insects".
+std::string normalPath(const std::string& path) {
+  std::vector<std::string> parts;
+  const bool absolute = !path.empty() && path[0] == '/';
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!absolute) {
+        parts.push_back(part);
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string normal = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) normal += (i ? "/" : "") + parts[i];
+  return normal.empty() ? "." : normal;
+}
+
 // "orders\o5" as the file system shows it.
 std::string shownPath(const std::string& folder, const std::string& path) {
   std::string shown = path;
   for (char& c : shown)
     if (c == '\\') c = '/';
-  return (std::filesystem::path(folder) / shown).lexically_normal().string();
+  return normalPath(folder + "/" + shown);
 }
 
 void failed(std::FILE* err, const std::string& folder, const std::string& path, int code) {
   std::fprintf(err, "insects: %s: %s\n", visibleText(shownPath(folder, path)).c_str(),
-               describe(code).c_str());
+               whyUnreadable(code).c_str());
+}
+
+// Whether two paths name the same folder: as the system resolves them (links and ".."), or as
+// they are written where either does not exist.
+bool sameFolder(const std::string& one, const std::string& other) {
+  char* first = ::realpath(one.c_str(), nullptr);
+  char* second = ::realpath(other.c_str(), nullptr);
+  const bool same =
+      first && second ? std::strcmp(first, second) == 0 : normalPath(one) == normalPath(other);
+  std::free(first);
+  std::free(second);
+  return same;
 }
 
 // Typed words (UTF-8) in the texts' code page; a character the code page lacks stays as its
@@ -95,12 +181,6 @@ std::string cp437Words(const std::string& utf8) {
     i += next.length;
   }
   return out;
-}
-
-void printLine(std::FILE* out, const std::string& cp437) {
-  const std::string text = utf8Line(cp437);
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fputc('\n', out);
 }
 
 }  // namespace
@@ -217,55 +297,50 @@ std::vector<TextFolder> textFolderCandidates(const Options& options, const char*
                                              const std::string& programFolder,
                                              const std::string& installed) {
   if (options.dataFolder) return {{*options.dataFolder, "named by --data"}};
-  const std::filesystem::path here(programFolder);
   const std::string installedFolder = programFolder.empty() || installed.empty()
                                           ? std::string()
-                                          : (here / installed).lexically_normal().string();
+                                          : normalPath(programFolder + "/" + installed);
   if (environment && *environment) {
-    std::error_code error, otherError;
-    const bool isInstalled = !installedFolder.empty() &&
-                             std::filesystem::weakly_canonical(environment, error) ==
-                                 std::filesystem::weakly_canonical(installedFolder, otherError) &&
-                             !error && !otherError;
-    return {{environment, isInstalled ? "the installed folder" : "named by INSECTS_DATA"}};
+    return {{environment, !installedFolder.empty() && sameFolder(environment, installedFolder)
+                              ? "the installed folder"
+                              : "named by INSECTS_DATA"}};
   }
   std::vector<TextFolder> folders{{".", "the working folder"}};
   if (!programFolder.empty()) {
-    folders.push_back(
-        {(here / ".." / "data").lexically_normal().string(), "beside the program's build tree"});
+    folders.push_back({normalPath(programFolder + "/../data"), "beside the program's build tree"});
     if (!installedFolder.empty()) folders.push_back({installedFolder, "the installed folder"});
   }
   return folders;
 }
 
-bool holdsTexts(const std::string& folder) {
-  DosFileSystem files(folder);
-  std::vector<std::string> paths;
+bool holdsTexts(DosFileSystem& files) {
+  // Looked up in the folders' names, each folder read once; the opening of a text found there is
+  // left to the one who reads it.
   for (int topic = reference::kFirstTopic; topic <= reference::kLastTopic; ++topic)
-    paths.push_back(reference::topicPath(topic));
+    if (files.names(reference::topicPath(topic))) return true;
   for (char letter : reference::kIndexLetters)
-    paths.push_back(reference::indexPath(console::lower(letter)));
-  for (const std::string& path : paths) {
-    std::unique_ptr<shell::ByteStream> stream;
-    if (files.open(path, stream) == console::kNoError) return true;
-  }
+    if (files.names(reference::indexPath(console::lower(letter)))) return true;
   return false;
 }
 
 std::string programFolder() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : self.parent_path().string();
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof self) return {};
+  const std::string path(self, static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash ? slash : 1);
 }
 
-int runTextAction(const Options& options, const std::string& folder, std::FILE* out,
-                  std::FILE* err) {
-  DosFileSystem files(folder);
+int runTextAction(const Options& options, const std::string& folder, DosFileSystem& files,
+                  std::FILE* out, std::FILE* err) {
+  Utf8Output output(out);
   switch (options.action) {
     case Options::Action::Topic: {
       const int code = reference::readTopic(files, options.topic,
-                                            [&](const std::string& line) { printLine(out, line); });
+                                            [&](std::string_view line) { output.line(line); });
       if (code) {
+        output.flush();
         failed(err, folder, reference::topicPath(options.topic), code);
         return 1;
       }
@@ -276,12 +351,13 @@ int runTextAction(const Options& options, const std::string& folder, std::FILE* 
       for (int topic = reference::kFirstTopic; topic <= reference::kLastTopic; ++topic) {
         std::string title;
         if (const int code = reference::readTitle(files, topic, title)) {
+          output.flush();
           failed(err, folder, reference::topicPath(topic), code);
           status = 1;
           continue;
         }
-        std::fprintf(out, "%2d  ", topic);
-        printLine(out, title);
+        output.plain(topicColumn(topic, ""));
+        output.line(title);
       }
       return status;
     }
@@ -292,14 +368,14 @@ int runTextAction(const Options& options, const std::string& folder, std::FILE* 
       if (code) failed(err, folder, failedPath, code);
       std::map<int, std::string> titles;
       for (const reference::IndexEntry& entry : found) {
-        printLine(out, entry.name);
+        output.line(entry.name);
         for (int topic : entry.topics) {
           if (topic < reference::kFirstTopic || topic > reference::kLastTopic) continue;
           auto [title, fresh] = titles.try_emplace(topic);
           if (fresh && reference::readTitle(files, topic, title->second) != console::kNoError)
             title->second.clear();
-          std::fprintf(out, "  %2d  ", topic);
-          printLine(out, title->second);
+          output.plain(topicColumn(topic, "  "));
+          output.line(title->second);
         }
       }
       if (found.empty() && !code)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_files.h"
+
 namespace platform {
 
 struct Options {
@@ -39,20 +41,21 @@ struct TextFolder {
 std::vector<TextFolder> textFolderCandidates(const Options& options, const char* environment,
                                              const std::string& programFolder,
                                              const std::string& installed);
-// Whether a folder holds any of the texts: one that holds some is the texts' folder, and a text
-// missing from it is the error trap's business.
-bool holdsTexts(const std::string& folder);
+// Whether the folder of `files` holds any of the texts: one that holds some is the texts' folder,
+// and a text missing from it is the error trap's business.
+bool holdsTexts(DosFileSystem& files);
 // The folder of the running program, from the system; empty when it cannot be told.
 std::string programFolder();
 
-// Prints what a text action asks for from the texts in `folder`; returns the exit status: 0 when
-// something was printed, 1 when nothing was found or a text could not be read (said on `err`).
 // Prints the printed key, or one couplet of it (`couplet`, 1 to 42) with the groups its leads can
 // still end at; returns the exit status: 0, or 1 when the output could not be written (said on
 // `err`). The key needs no texts.
 int printKey(int couplet, std::FILE* out, std::FILE* err);
 
-int runTextAction(const Options& options, const std::string& folder, std::FILE* out,
-                  std::FILE* err);
+// Prints what a text action asks for from the texts in `folder`, read through `files`; returns the
+// exit status: 0 when something was printed, 1 when nothing was found or a text could not be read
+// (said on `err`).
+int runTextAction(const Options& options, const std::string& folder, DosFileSystem& files,
+                  std::FILE* out, std::FILE* err);
 
 }  // namespace platform

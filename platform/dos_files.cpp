@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <vector>
@@ -45,32 +46,30 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The entry of the directory that a name stands for, or the errno of the failure.
-std::optional<std::string> findEntry(const std::string& directory, std::string_view name,
-                                     int& error) {
+// The names of a directory in byte order, or the errno of the failure.
+int readDirectory(const std::string& directory, std::vector<std::string>& names) {
   DIR* dir = ::opendir(directory.c_str());
-  if (!dir) {
-    error = errno;
-    return std::nullopt;
-  }
-  std::optional<std::string> exact, folded;
+  if (!dir) return errno;
+  names.clear();
   errno = 0;
   while (dirent* entry = ::readdir(dir)) {
-    const std::string_view candidate = entry->d_name;
-    if (candidate == name) {
-      exact = std::string(candidate);
-      break;
-    }
-    if (sameIgnoringCase(candidate, name) && (!folded || candidate < *folded)) {
-      folded = std::string(candidate);
-    }
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
   }
   const int readError = errno;
   ::closedir(dir);
-  if (exact) return exact;
-  if (folded) return folded;
-  error = readError ? readError : ENOENT;
-  return std::nullopt;
+  if (readError) return readError;
+  std::sort(names.begin(), names.end());
+  return 0;
+}
+
+// The exact name, else the first in byte order that matches without regard to case.
+const std::string* match(const std::vector<std::string>& names, std::string_view name) {
+  const auto exact = std::lower_bound(names.begin(), names.end(), name);
+  if (exact != names.end() && *exact == name) return &*exact;
+  for (const std::string& candidate : names)
+    if (sameIgnoringCase(candidate, name)) return &candidate;
+  return nullptr;
 }
 
 // 0 for a regular file; otherwise the code of an opening that fails on it.
@@ -81,25 +80,74 @@ int notARegularFile(const struct stat& info) {
 
 }  // namespace
 
+int DosFileSystem::entry(const std::string& directory, std::string_view name, Lookup lookup,
+                         std::string& found) {
+  auto kept = directories_.find(directory);
+  for (bool fresh = kept == directories_.end() || lookup == Lookup::Fresh;; fresh = true) {
+    if (fresh) {
+      std::vector<std::string> names;
+      if (const int error = readDirectory(directory, names)) {
+        if (kept != directories_.end()) directories_.erase(kept);
+        return error;
+      }
+      kept = directories_.insert_or_assign(directory, std::move(names)).first;
+    }
+    if (const std::string* matched = match(kept->second, name)) {
+      found = *matched;
+      return 0;
+    }
+    if (fresh || lookup == Lookup::Kept) return ENOENT;
+  }
+}
+
+bool DosFileSystem::names(std::string_view path) {
+  std::string current = root_;
+  for (std::string_view part : hostcommon::splitDosPath(path)) {
+    std::string found;
+    if (!hostcommon::validDosName(part) || entry(current, part, Lookup::Kept, found) != 0)
+      return false;
+    current += "/" + found;
+  }
+  return true;
+}
+
 int DosFileSystem::open(std::string_view path, std::unique_ptr<shell::ByteStream>& file) {
+  // A name that was kept but is gone by now: its directories are read again, once.
+  bool stale = false;
+  const int code = openOnce(path, file, stale);
+  if (!stale) return code;
+  return openOnce(path, file, stale);
+}
+
+int DosFileSystem::openOnce(std::string_view path, std::unique_ptr<shell::ByteStream>& file,
+                            bool& stale) {
   const std::vector<std::string_view> parts = hostcommon::splitDosPath(path);
   std::string current = root_;
+  const Lookup lookup = stale ? Lookup::Fresh : Lookup::KeptThenFresh;
+  stale = false;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
     if (!hostcommon::validDosName(parts[i])) return console::kBadFileName;
-    int error = 0;
-    const auto entry = findEntry(current, parts[i], error);
-    if (!entry) return errorCodeOf(error, last ? Stage::OpenFile : Stage::OpenDirectory);
-    current += "/" + *entry;
+    std::string found;
+    // A name not among those kept has its directory read again before it counts as missing.
+    if (const int error = entry(current, parts[i], lookup, found))
+      return errorCodeOf(error, last ? Stage::OpenFile : Stage::OpenDirectory);
+    current += "/" + found;
     if (!last) continue;
     // Only a regular file is a text: a FIFO or a device (a link to /dev/tty, say) could keep
     // the program waiting for ever, or without end, so it fails the opening. Looked at before
     // the opening, which must not wait for a FIFO's writer, and again after it.
     struct stat info {};
-    if (::stat(current.c_str(), &info) != 0) return errorCodeOf(errno, Stage::OpenFile);
+    if (::stat(current.c_str(), &info) != 0) {
+      stale = lookup != Lookup::Fresh && (errno == ENOENT || errno == ENOTDIR);
+      return errorCodeOf(errno, Stage::OpenFile);
+    }
     if (const int code = notARegularFile(info)) return code;
     const int fd = ::open(current.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return errorCodeOf(errno, Stage::OpenFile);
+    if (fd < 0) {
+      stale = lookup != Lookup::Fresh && (errno == ENOENT || errno == ENOTDIR);
+      return errorCodeOf(errno, Stage::OpenFile);
+    }
     const int code =
         ::fstat(fd, &info) != 0 ? errorCodeOf(errno, Stage::OpenFile) : notARegularFile(info);
     if (code != 0) {

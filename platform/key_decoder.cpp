@@ -1,3 +1,15 @@
+// The decoder reads one byte at a time in the state the bytes before it left, as a terminal's own
+// parser reads what a program writes:
+//
+//   Ground --ESC--> Escape --[--> CsiEntry --parameter--> CsiParameters --final--> Ground: a key
+//                     |              |  \----final---------------------------------> Ground: a key
+//                     |              \----[--> LinuxFunction --any----------------> Ground: F1-F5
+//                     |---O--> Ss3 --any--------------------------------------------> Ground: a key
+//                     |---ESC--> Escape, after the Esc key
+//                     \---any other--> Ground: Alt with the key, or Esc and a control key
+//
+// A control byte cuts any sequence short and counts as a key of its own. The escape timeout ends
+// Escape as the Esc key, Ss3 and CsiEntry as Alt-O and Alt-[, and drops any other sequence.
 #include "platform/key_decoder.h"
 
 #include <optional>
@@ -17,6 +29,20 @@ using console::PcKeyPress;
 using console::pressKey;
 
 constexpr std::uint8_t kEsc = 0x1B;
+
+// The ranges of bytes that the states tell apart.
+enum class Range : std::uint8_t {
+  Control,  // 00 to 1F: a key of its own, which cuts any sequence short
+  Final,    // 40 to 7E: the byte that ends a sequence
+  Other,    // 20 to 3F (a sequence's parameters), DEL and the bytes above ASCII
+};
+
+constexpr Range rangeOf(std::uint8_t b) {
+  return b < 0x20 ? Range::Control : b >= 0x40 && b <= 0x7E ? Range::Final : Range::Other;
+}
+
+// A CSI sequence with more bytes between ESC [ and its final byte is no key: it is dropped.
+constexpr std::size_t kLongestParameters = 30;
 
 void press(InputSink& sink, PcKey key, unsigned modifiers = 0) {
   pressKey(PcKeyPress::of(key, modifiers), sink);
@@ -148,77 +174,144 @@ void KeyDecoder::feed(const std::uint8_t* bytes, std::size_t count, InputSink& s
 }
 
 void KeyDecoder::timeout(InputSink& sink) {
-  if (sequence_ == "\x1B") {
-    press(sink, PcKey::Escape);
-  } else if (sequence_.size() == 2) {
-    altCharacter(sink);  // Alt-[ or Alt-O typed alone
+  switch (state_) {
+    case State::Escape:
+      press(sink, PcKey::Escape);
+      break;
+    case State::Ss3:
+    case State::CsiEntry:
+      altCharacter(sink);  // Alt-O or Alt-[ typed alone
+      break;
+    default:
+      break;  // a sequence cut short is dropped
   }
-  sequence_.clear();
+  state_ = State::Ground;
   utf8_.reset();
 }
 
 void KeyDecoder::byte(std::uint8_t b, InputSink& sink) {
-  if (sequence_.empty()) {
-    if (b == kEsc) {
-      utf8_.reset();
-      sequence_.push_back(static_cast<char>(b));
-      return;
-    }
-    plain(b, sink);
+  switch (state_) {
+    case State::Ground:
+      return ground(b, sink);
+    case State::Escape:
+      return escape(b, sink);
+    case State::Ss3:
+      return ss3(b, sink);
+    case State::CsiEntry:
+      return csiEntry(b, sink);
+    case State::CsiParameters:
+      return csiParameters(b, sink);
+    case State::LinuxFunction:
+      return linuxFunction(b, sink);
+  }
+}
+
+void KeyDecoder::ground(std::uint8_t b, InputSink& sink) {
+  if (b == kEsc) {
+    utf8_.reset();
+    state_ = State::Escape;
     return;
   }
-  sequence_.push_back(static_cast<char>(b));
-  const char introducer = sequence_[1];
-  if (sequence_.size() == 2) {
-    if (b == '[' || b == 'O') return;
-    sequence_.clear();
-    if (b == kEsc) {  // Esc pressed twice: the first is the Esc key, the second may begin more
-      press(sink, PcKey::Escape);
-      sequence_.push_back(static_cast<char>(kEsc));
+  plain(b, sink);
+}
+
+void KeyDecoder::escape(std::uint8_t b, InputSink& sink) {
+  state_ = State::Ground;
+  switch (b) {
+    case '[':
+      parameters_.clear();
+      state_ = State::CsiEntry;
       return;
-    }
+    case 'O':
+      state_ = State::Ss3;
+      return;
+    case kEsc:  // Esc pressed twice: the first is the Esc key, the second may begin more
+      press(sink, PcKey::Escape);
+      state_ = State::Escape;
+      return;
     // Alt with ENTER, Tab or Backspace, which a terminal sends as Esc and the key in one burst:
     // one Alt combination, as the PC's keyboard gave it.
-    if (b == '\r') return press(sink, PcKey::Enter, console::kPcAlt);
-    if (b == '\t') return press(sink, PcKey::Tab, console::kPcAlt);
-    if (b == '\b' || b == 0x7F) return press(sink, PcKey::Backspace, console::kPcAlt);
-    if (b < 0x20) {  // Esc, then a control key (Ctrl-C, a break key): two keys, so that it acts
+    case '\r':
+      return press(sink, PcKey::Enter, console::kPcAlt);
+    case '\t':
+      return press(sink, PcKey::Tab, console::kPcAlt);
+    case '\b':
+    case 0x7F:
+      return press(sink, PcKey::Backspace, console::kPcAlt);
+    default:
+      break;
+  }
+  switch (rangeOf(b)) {
+    case Range::Control:  // Esc, then a control key (Ctrl-C, a break key): two keys, so it acts
       press(sink, PcKey::Escape);
-      plain(b, sink);
+      return ground(b, sink);
+    case Range::Final:
+    case Range::Other:
+      return altCharacter(sink);  // an Alt combination
+  }
+}
+
+void KeyDecoder::ss3(std::uint8_t b, InputSink& sink) {
+  switch (rangeOf(b)) {
+    case Range::Control:
+      altCharacter(sink);  // ESC O alone: Alt-O
+      return cutShort(b, sink);
+    case Range::Final:
+    case Range::Other: {
+      state_ = State::Ground;
+      const FinalByte* f = finalByte(static_cast<char>(b));
+      if (f && f->ss3) pressKey(*f->ss3, sink);
       return;
     }
-    altCharacter(sink);  // an Alt combination
-    return;
   }
-  if (b < 0x20) {
-    // A control key cuts a sequence short: what came before it is dropped (ESC [ or ESC O alone
-    // is an Alt combination), the key itself counts.
-    if (sequence_.size() == 3) altCharacter(sink);
-    sequence_.clear();
-    byte(b, sink);
-    return;
+}
+
+void KeyDecoder::csiEntry(std::uint8_t b, InputSink& sink) {
+  switch (rangeOf(b)) {
+    case Range::Control:
+      altCharacter(sink);  // ESC [ alone: Alt-[
+      return cutShort(b, sink);
+    case Range::Final:
+      if (b == '[') {  // the Linux console's function keys are ESC [ [ A to ESC [ [ E
+        state_ = State::LinuxFunction;
+        return;
+      }
+      return finishCsi(b, sink);
+    case Range::Other:
+      state_ = State::CsiParameters;
+      return csiParameters(b, sink);
   }
-  if (introducer == 'O') {
-    finishSs3(b, sink);
-    sequence_.clear();
-    return;
+}
+
+void KeyDecoder::csiParameters(std::uint8_t b, InputSink& sink) {
+  switch (rangeOf(b)) {
+    case Range::Control:
+      return cutShort(b, sink);
+    case Range::Final:
+      return finishCsi(b, sink);
+    case Range::Other:
+      if (b == '$') return finishCsi(b, sink);  // rxvt ends its Shift forms in "$"
+      parameters_.push_back(static_cast<char>(b));
+      if (parameters_.size() > kLongestParameters) state_ = State::Ground;  // no key: dropped
+      return;
   }
-  // CSI: the Linux console's function keys are ESC [ [ A to ESC [ [ E.
-  if (sequence_.size() == 3 && b == '[') return;
-  if (sequence_.size() == 4 && sequence_[2] == '[') {
-    press(sink, PcKey::Function);
-    sequence_.clear();
-    return;
+}
+
+void KeyDecoder::linuxFunction(std::uint8_t b, InputSink& sink) {
+  switch (rangeOf(b)) {
+    case Range::Control:
+      return cutShort(b, sink);
+    case Range::Final:
+    case Range::Other:
+      state_ = State::Ground;
+      return press(sink, PcKey::Function);
   }
-  // rxvt ends its Shift forms in "$", which is no final byte elsewhere.
-  if ((b >= 0x40 && b <= 0x7E) || b == '$') {
-    finishCsi(sink);
-    sequence_.clear();
-    return;
-  }
-  if (sequence_.size() > 32) {  // not a sequence after all: drop it
-    sequence_.clear();
-  }
+}
+
+// A control key cuts a sequence short: what came before it is dropped, the key itself counts.
+void KeyDecoder::cutShort(std::uint8_t b, InputSink& sink) {
+  state_ = State::Ground;
+  ground(b, sink);
 }
 
 void KeyDecoder::plain(std::uint8_t b, InputSink& sink) {
@@ -252,17 +345,12 @@ void KeyDecoder::plain(std::uint8_t b, InputSink& sink) {
   pressKey(PcKeyPress::character(b), sink);
 }
 
-void KeyDecoder::finishSs3(std::uint8_t final, InputSink& sink) {
-  const FinalByte* f = finalByte(static_cast<char>(final));
-  if (f && f->ss3) pressKey(*f->ss3, sink);
-}
-
-void KeyDecoder::finishCsi(InputSink& sink) {
-  const char final = sequence_.back();
+// ESC [, its parameters and `final`: a numbered key, or a key by its final byte.
+void KeyDecoder::finishCsi(std::uint8_t final, InputSink& sink) {
+  state_ = State::Ground;
   std::vector<int> params;
   int value = -1;
-  for (std::size_t i = 2; i + 1 < sequence_.size(); ++i) {
-    const char c = sequence_[i];
+  for (const char c : parameters_) {
     if (c >= '0' && c <= '9') {
       value = (value < 0 ? 0 : value) * 10 + (c - '0');
       if (value > 9999) value = 9999;
@@ -284,7 +372,7 @@ void KeyDecoder::finishCsi(InputSink& sink) {
     }
     return;
   }
-  const FinalByte* f = finalByte(final);
+  const FinalByte* f = finalByte(static_cast<char>(final));
   if (f && f->csi)
     press(sink, f->csi->key, f->csi->ownModifiers ? f->csi->modifiers : m | f->csi->modifiers);
 }

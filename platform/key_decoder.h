@@ -16,17 +16,35 @@ class KeyDecoder {
  public:
   void feed(const std::uint8_t* bytes, std::size_t count, console::InputSink& sink);
   // True while an escape sequence has begun and may still go on.
-  bool pending() const { return !sequence_.empty() || utf8_.pending(); }
+  bool pending() const { return state_ != State::Ground || utf8_.pending(); }
   // Called when no further byte came within the escape timeout: a lone Esc is the Esc key.
   void timeout(console::InputSink& sink);
 
  private:
-  void byte(std::uint8_t b, console::InputSink& sink);
-  void plain(std::uint8_t b, console::InputSink& sink);
-  void finishCsi(console::InputSink& sink);
-  void finishSs3(std::uint8_t final, console::InputSink& sink);
+  // Where the decoder is in what the terminal sends; each state has a function of its own that
+  // takes the next byte (key_decoder.cpp draws their transitions).
+  enum class State : std::uint8_t {
+    Ground,         // between keys: characters and control bytes
+    Escape,         // after ESC
+    Ss3,            // after ESC O: one byte names the key
+    CsiEntry,       // after ESC [
+    CsiParameters,  // after ESC [ and a byte of its parameters, until the final byte
+    LinuxFunction,  // after ESC [ [: the Linux console's F1 to F5
+  };
 
-  std::string sequence_;  // the escape sequence so far, from its ESC
+  void byte(std::uint8_t b, console::InputSink& sink);
+  void ground(std::uint8_t b, console::InputSink& sink);
+  void escape(std::uint8_t b, console::InputSink& sink);
+  void ss3(std::uint8_t b, console::InputSink& sink);
+  void csiEntry(std::uint8_t b, console::InputSink& sink);
+  void csiParameters(std::uint8_t b, console::InputSink& sink);
+  void linuxFunction(std::uint8_t b, console::InputSink& sink);
+  void cutShort(std::uint8_t b, console::InputSink& sink);
+  void plain(std::uint8_t b, console::InputSink& sink);
+  void finishCsi(std::uint8_t final, console::InputSink& sink);
+
+  State state_ = State::Ground;
+  std::string parameters_;  // the bytes of a CSI sequence between ESC [ and its final byte
   hostcommon::Utf8Decoder utf8_;
 };
 

@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,16 @@
 namespace {
 
 // The first folder that holds the texts, or empty after saying where they were looked for and
-// where each of those folders came from.
-std::string textFolder(const platform::Options& options) {
+// where each of those folders came from. `files` is left on that folder, with the directories
+// read to tell.
+std::string textFolder(const platform::Options& options,
+                       std::optional<platform::DosFileSystem>& files) {
   const std::vector<platform::TextFolder> candidates = platform::textFolderCandidates(
       options, std::getenv("INSECTS_DATA"), platform::programFolder(), INSECTS_DATA_FROM_PROGRAM);
-  for (const platform::TextFolder& folder : candidates)
-    if (platform::holdsTexts(folder.path)) return folder.path;
+  for (const platform::TextFolder& folder : candidates) {
+    files.emplace(folder.path);
+    if (platform::holdsTexts(*files)) return folder.path;
+  }
   std::string looked;
   for (const platform::TextFolder& folder : candidates) {
     std::error_code error;
@@ -50,7 +55,7 @@ std::string textFolder(const platform::Options& options) {
   return {};
 }
 
-int runScreens(const std::string& folder) {
+int runScreens(platform::DosFileSystem& files) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr,
                  "insects: this program needs a terminal on its standard input and output\n");
@@ -63,7 +68,6 @@ int runScreens(const std::string& folder) {
     std::fprintf(stderr, "insects: %s\n", platform::visibleText(e.what()).c_str());
     return 1;
   }
-  platform::DosFileSystem files(folder);
   std::unique_ptr<console::SoundDevice> sound = platform::openSoundDevice();
   return program::runOnHost(*terminal, files, *sound,
                             [&](const console::Screen& screen) { terminal->finish(screen); });
@@ -100,8 +104,9 @@ int main(int argc, char** argv) {
   }
   // The key is part of the program: it needs no texts.
   if (options.action == Action::Key) return platform::printKey(options.couplet, stdout, stderr);
-  const std::string folder = textFolder(options);
+  std::optional<platform::DosFileSystem> files;
+  const std::string folder = textFolder(options, files);
   if (folder.empty()) return 1;
-  if (options.action == Action::Screens) return runScreens(folder);
-  return outputWritten(platform::runTextAction(options, folder, stdout, stderr));
+  if (options.action == Action::Screens) return runScreens(*files);
+  return outputWritten(platform::runTextAction(options, folder, *files, stdout, stderr));
 }

@@ -359,7 +359,7 @@ std::unique_ptr<console::SoundDevice> openSoundDevice(const SoundOptions& option
   return std::make_unique<OnDemandSound>(options);
 }
 
-SoundOutputInfo describe(const console::SoundDevice& device) {
+SoundOutputInfo soundOutputInfo(const console::SoundDevice& device) {
   if (auto* onDemand = dynamic_cast<const OnDemandSound*>(&device)) return onDemand->info();
   SoundOutputInfo info;
   info.silent = dynamic_cast<const SilentSoundOutput*>(&device) != nullptr;

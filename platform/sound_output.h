@@ -37,6 +37,6 @@ struct SoundOutputInfo {
   int sampleRate = 0;       // of the last stream: samples a second,
   int bufferSamples = 0;    // and samples it renders at a time
 };
-SoundOutputInfo describe(const console::SoundDevice& device);
+SoundOutputInfo soundOutputInfo(const console::SoundDevice& device);
 
 }  // namespace platform

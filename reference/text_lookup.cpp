@@ -1,81 +1,51 @@
 #include "reference/text_lookup.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 #include "console/ascii.h"
 #include "console/error_code.h"
 #include "reference/data_file_reader.h"
+#include "reference/index_words.h"
 
 namespace reference {
 
 namespace {
 
-bool isWordCharacter(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return console::isLetter(u) || console::isDigit(u) || u >= 128;
-}
-
-// The words of a text, folded to lower case.
-std::vector<std::string> wordsOf(std::string_view text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text) {
-    if (isWordCharacter(c)) {
-      word += console::lower(c);
-    } else if (!word.empty()) {
-      words.push_back(std::move(word));
-      word.clear();
-    }
-  }
-  if (!word.empty()) words.push_back(std::move(word));
-  return words;
-}
-
 // Opens `path` and passes its lines to `line` until the file ends or `line` returns false. The
 // first `headerLines` are read without a test for the end, as the viewer reads a file's header, so
 // that a file shorter than its header fails with kInputPastEnd.
+// `skip`, when given, is asked before each line where in the text ahead the first line that may
+// interest the caller is; the lines before it are passed over unread.
+template <typename LineFunction>
 int readLines(shell::DataFileSystem& files, const std::string& path, int headerLines,
-              const std::function<bool(const std::string&)>& line) {
+              LineFunction&& line, const WordQuery* skip = nullptr) {
   std::unique_ptr<shell::ByteStream> stream;
   if (int code = files.open(path, stream)) return code;
   DataFileReader reader(std::move(stream));
   for (int n = 0;; ++n) {
-    if (n >= headerLines) {
-      bool atEnd = false;
-      if (int code = reader.endOfFile(atEnd)) return code;
-      if (atEnd) return console::kNoError;
+    if (skip) {
+      const std::string_view ahead = reader.plainAhead();
+      if (!ahead.empty()) reader.skipLinesBefore(std::min(skip->findStart(ahead), ahead.size()));
     }
-    std::string text;
-    if (int code = reader.readLine(text)) return code;
+    std::string_view text;
+    if (int code = reader.nextLine(text)) {
+      // After the header, running out of lines is the end of the file.
+      return code == kInputPastEnd && n >= headerLines ? console::kNoError : code;
+    }
     if (!line(text)) return console::kNoError;
   }
-}
-
-// Whether every word of `wanted` begins a word of `text`.
-bool containsAll(std::string_view text, const std::vector<std::string>& wanted) {
-  if (wanted.empty()) return false;
-  const std::vector<std::string> present = wordsOf(text);
-  for (const std::string& word : wanted) {
-    bool found = false;
-    for (const std::string& candidate : present) {
-      if (candidate.compare(0, word.size(), word) == 0) {
-        found = true;
-        break;
-      }
-    }
-    if (!found) return false;
-  }
-  return true;
 }
 
 }  // namespace
 
 int readTopic(shell::DataFileSystem& files, int topic,
-              const std::function<void(const std::string&)>& line) {
+              const std::function<void(std::string_view)>& line) {
   // The title is handed on once the whole header is there; line 2 is never shown.
   int n = 0;
   std::string title;
-  return readLines(files, topicPath(topic), 2, [&](const std::string& text) {
+  return readLines(files, topicPath(topic), 2, [&](std::string_view text) {
     if (n == 0) title = text;
     if (n == 1) line(title);
     if (n++ > 1) line(text);
@@ -84,7 +54,7 @@ int readTopic(shell::DataFileSystem& files, int topic,
 }
 
 int readTitle(shell::DataFileSystem& files, int topic, std::string& title) {
-  return readLines(files, topicPath(topic), 1, [&](const std::string& text) {
+  return readLines(files, topicPath(topic), 1, [&](std::string_view text) {
     title = text;
     return false;
   });
@@ -118,25 +88,58 @@ IndexEntry parseIndexLine(std::string_view line) {
 }
 
 bool containsWords(std::string_view text, std::string_view words) {
-  return containsAll(text, wordsOf(words));
+  return WordQuery(words).matches(text);
 }
 
 int findInIndex(shell::DataFileSystem& files, std::string_view words,
                 std::vector<IndexEntry>& found, std::string& failedPath) {
-  const std::vector<std::string> wanted = wordsOf(words);
+  const WordQuery query(words);
+  // The entries found, by key, each under the first natural form met (or the first form at all).
+  struct Found {
+    IndexEntry entry;
+    bool natural = false;
+  };
+  std::map<std::string, Found> byKey;
   int failure = console::kNoError;
   for (char letter : kIndexLetters) {
     const std::string path = indexPath(console::lower(letter));
-    const int code = readLines(files, path, 0, [&](const std::string& line) {
-      IndexEntry entry = parseIndexLine(line);
-      if (containsAll(entry.name, wanted)) found.push_back(std::move(entry));
-      return true;
-    });
+    const int code = readLines(
+        files, path, 0,
+        [&](std::string_view line) {
+          if (!query.mayMatch(line)) return true;
+          IndexEntry entry = parseIndexLine(line);
+          if (!query.matches(entry.name)) return true;
+          const bool natural = !isInverted(entry.name);
+          auto [it, fresh] = byKey.try_emplace(entryKey(entry.name));
+          Found& kept = it->second;
+          if (fresh || (natural && !kept.natural)) {
+            std::swap(kept.entry.name, entry.name);
+            kept.natural = natural;
+          }
+          kept.entry.topics.insert(kept.entry.topics.end(), entry.topics.begin(),
+                                   entry.topics.end());
+          return true;
+        },
+        &query);
     if (code && !failure) {
       failure = code;
       failedPath = path;
     }
   }
+  const std::size_t before = found.size();
+  for (auto& [key, kept] : byKey) {
+    IndexEntry& entry = kept.entry;
+    if (!kept.natural) entry.name = naturalForm(entry.name);
+    std::sort(entry.topics.begin(), entry.topics.end());
+    entry.topics.erase(std::unique(entry.topics.begin(), entry.topics.end()), entry.topics.end());
+    found.push_back(std::move(entry));
+  }
+  std::stable_sort(found.begin() + static_cast<std::ptrdiff_t>(before), found.end(),
+                   [](const IndexEntry& a, const IndexEntry& b) {
+                     return std::lexicographical_compare(
+                         a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                         [](char x, char y) { return console::lower(x) < console::lower(y); });
+                   });
   return failure;
 }
 

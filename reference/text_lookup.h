@@ -17,7 +17,7 @@ namespace reference {
 // which nothing shows, is skipped). Returns an error code; a file of fewer than two lines is
 // kInputPastEnd, as on the screen.
 int readTopic(shell::DataFileSystem& files, int topic,
-              const std::function<void(const std::string&)>& line);
+              const std::function<void(std::string_view)>& line);
 // Reads the title of topic `topic`.
 int readTitle(shell::DataFileSystem& files, int topic, std::string& title);
 
@@ -30,14 +30,17 @@ struct IndexEntry {
 };
 IndexEntry parseIndexLine(std::string_view line);
 
-// Whether every word of `words` begins a word of `text`, letter case ignored: "velvet ant" is in
-// "Ant, velvet" and in "Cow killer (velvet ant)", "mosquito" in "Mosquitoes", "ant" not in "Plant
-// bug". Words are runs of letters, digits and characters above 127. False when `words` has none.
+// Whether `words` find `text` by the rule of reference/index_words.h: "velvet ant" is in "Ant,
+// velvet" and in "Cow killer (velvet ant)", "mosquitoes" in "Mosquito", "ant" not in "Plant bug".
+// False when `words` has none.
 bool containsWords(std::string_view text, std::string_view words);
 
-// Every entry of every letter's index list whose name contains `words`, by letter and in each
-// list's order. A list that fails is passed over: `found` holds the others' entries, and the
-// first failure's error code is returned with its path in `failedPath`.
+// Every entry of the index lists that `words` find, once: an entry filed in both its forms
+// ("Bald-faced hornet" and "Hornet, bald-faced") is found under its natural form with the topics
+// of both, and an entry filed only inverted is named in its natural form ("Ant, velvet" as "Velvet
+// ant"). In the order of their names, letter case ignored. A list that fails is passed over:
+// `found` holds the others' entries, and the first failure's error code is returned with its path
+// in `failedPath`.
 int findInIndex(shell::DataFileSystem& files, std::string_view words,
                 std::vector<IndexEntry>& found, std::string& failedPath);
 

@@ -38,11 +38,19 @@ TEST(DataFileReaderTest, LineRules) {
   } cases[] = {
       {"", V{}},
       {"a\r\nb\r\n", V{"a", "b"}},
-      {"a\r\nb", V{"a", "b"}},      // the last line needs no line end
-      {"a\rb\r", V{"a", "b"}},      // a carriage return alone ends a line
-      {"a\nb\r\n", V{"a\nb"}},      // a lone line feed is a character
-      {"a\n\rb\r\n", V{"a\n\rb"}},  // and so is a carriage return right after it
-      {"\r\n\r\n", V{"", ""}},      // two line ends: one empty line each
+      {"a\r\nb", V{"a", "b"}},                // the last line needs no line end
+      {"a\rb\r", V{"a", "b"}},                // a carriage return alone ends a line
+      {"t\r\na\nb\r\n", V{"t", "a\nb"}},      // after a carriage-return line end, a lone
+      {"t\r\na\n\rb\r\n", V{"t", "a\n\rb"}},  // line feed is a character, and so is a
+      {std::string("t\ra\n\0\rb", 7), V{"t", "a\n\rb"}},  // carriage return right after it
+      // A text whose first line end is a lone line feed has line feeds for line ends; a carriage
+      // return, alone or with a line feed, ends a line there too.
+      {"a\nb\n", V{"a", "b"}},
+      {"a\nb\r\nc\rd", V{"a", "b", "c", "d"}},
+      {"a\n\n\nb", V{"a", "", "", "b"}},
+      {"a\n\rb", V{"a", "", "b"}},
+      {std::string("a\0\nb\0\n\0", 7), V{"a", "b"}},
+      {"\r\n\r\n", V{"", ""}},  // two line ends: one empty line each
       {"a\r\n\r\n", V{"a", ""}},
       {std::string("a\0b\r\n\0", 7), V{"ab"}},  // character 0 is dropped
       {std::string("\r\0\nx", 4), V{"", "x"}},

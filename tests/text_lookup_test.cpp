@@ -15,7 +15,7 @@ using testing_support::MemoryFiles;
 
 std::vector<std::string> topicLines(MemoryFiles& files, int topic, int& code) {
   std::vector<std::string> lines;
-  code = reference::readTopic(files, topic, [&](const std::string& l) { lines.push_back(l); });
+  code = reference::readTopic(files, topic, [&](std::string_view l) { lines.emplace_back(l); });
   return lines;
 }
 
@@ -100,10 +100,11 @@ TEST(TextLookupTest, TheSearchGoesThroughEveryLetterInOrderAndPassesOverAFailedL
   std::string failedPath;
   EXPECT_EQ(reference::findInIndex(files, "Velvet ant", found, failedPath), console::kDiskNotReady);
   EXPECT_EQ(failedPath, "azarthro\\barthros");
+  // In the order of their names, the inverted one in its natural form.
   ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(found[0].name, "Ant, velvet");
-  EXPECT_EQ(found[1].name, "Cow killer (velvet ant)");
-  EXPECT_EQ(found[1].topics, (std::vector<int>{28, 38}));
+  EXPECT_EQ(found[0].name, "Cow killer (velvet ant)");
+  EXPECT_EQ(found[0].topics, (std::vector<int>{28, 38}));
+  EXPECT_EQ(found[1].name, "Velvet ant");
   // Every letter with a list was read, and none of the five without one.
   EXPECT_EQ(files.opened.size(), reference::kIndexLetters.size());
   for (const char* none : {"q", "u", "v", "x", "z"})
@@ -117,6 +118,64 @@ TEST(TextLookupTest, TheSearchGoesThroughEveryLetterInOrderAndPassesOverAFailedL
   EXPECT_EQ(reference::findInIndex(files, "scorpion", found, failedPath), console::kNoError);
   EXPECT_TRUE(found.empty());
   EXPECT_EQ(failedPath, "");
+}
+
+// What people type, on a small index of both forms of some names: each case the names printed
+// for it, in their order.
+TEST(TextLookupTest, TheSearchForgivesHowPeopleSpellAndNamesEachEntryOnce) {
+  MemoryFiles files;
+  for (char letter : reference::kIndexLetters)
+    files.files[reference::indexPath(console::lower(letter))] = "";
+  files.files["azarthro\\barthros"] =
+      "Bald-faced hornet ........ 28\r\nBee, bumble ....... 28, 38\r\n";
+  files.files["azarthro\\carthros"] = "Caddisfly .......... 23\r\n";
+  files.files["azarthro\\darthros"] = "Dragonfly ....... 10\r\nDeer tick ....... 2, 29\r\n";
+  files.files["azarthro\\farthros"] = "Flea ........ 27\r\nFlies, house ...... 26\r\n";
+  files.files["azarthro\\harthros"] =
+      "Hornet, bald-faced ....... 28, 38\r\nHouse fly ........ 26\r\n";
+  files.files["azarthro\\larthros"] = "Ladybug ......... 25\r\n";
+  files.files["azarthro\\marthros"] = "Mosquito ...... 26, 29\r\nMantis ...... 13\r\n";
+  // Names of letters without a list (V, Z), filed inverted under others.
+  files.files["azarthro\\sarthros"] =
+      "Spider, violin ......... 2, 31\r\nSpider, zebra jumping .... 2\r\n";
+  files.files["azarthro\\tarthros"] = "Tick ..... 2\r\nTicks, removal of ..... 29\r\n";
+  const struct {
+    std::string words;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"mosquitoes", {"Mosquito"}},  // plurals
+      {"fleas", {"Flea"}},
+      {"ticks", {"Deer tick", "Removal of ticks", "Tick"}},
+      {"mantises", {"Mantis"}},
+      {"housefly", {"House flies", "House fly"}},  // joined words
+      {"houseflies", {"House flies", "House fly"}},
+      {"caddis fly", {"Caddisfly"}},  // split words
+      {"dragon fly", {"Dragonfly"}},
+      {"lady bug", {"Ladybug"}},
+      {"bald faced hornet", {"Bald-faced hornet"}},  // hyphens or none
+      {"baldfaced", {"Bald-faced hornet"}},
+      {"bald-faced", {"Bald-faced hornet"}},
+      {"hornet", {"Bald-faced hornet"}},           // both forms, once
+      {"violin spider", {"Violin spider"}},        // under V, filed under S
+      {"zebra spider", {"Zebra jumping spider"}},  // under Z
+      {"bumblebee", {"Bumble bee"}},
+      {"ant", {}},  // no word begins so
+      {"flyer", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<IndexEntry> found;
+    std::string failedPath;
+    EXPECT_EQ(reference::findInIndex(files, c.words, found, failedPath), console::kNoError);
+    std::vector<std::string> names;
+    for (const IndexEntry& entry : found) names.push_back(entry.name);
+    EXPECT_EQ(names, c.names) << c.words;
+  }
+  // The entry filed in both forms has the topics of both.
+  std::vector<IndexEntry> found;
+  std::string failedPath;
+  reference::findInIndex(files, "hornet", found, failedPath);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].topics, (std::vector<int>{28, 38}));
 }
 
 }  // namespace

@@ -130,6 +130,28 @@ TEST(ViewerTest, ALastLineWithoutLineEndShowsAndCharacter26EndsTheFile) {
   EXPECT_EQ(v.row(25), kEndPrompt);
 }
 
+// A text edited on Linux, with line feeds alone for line ends, shows as its carriage-return and
+// line-feed form does, over pages.
+TEST(ViewerTest, ATextWithLineFeedLineEndsShowsAsOneWithCarriageReturns) {
+  std::string crlf = "GROUP FIVE\r\nrevision\r\n";
+  for (int i = 1; i <= 30; ++i) crlf += "line " + std::to_string(i) + "\r\n";
+  std::string lf = crlf;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  std::vector<std::vector<std::string>> screens;
+  for (const std::string& bytes : {crlf, lf}) {
+    Viewer v(0);
+    v.files.files["orders\\o5"] = bytes;
+    v.host.line("");
+    v.show();
+    EXPECT_EQ(v.bodyRows(), rowsShowing(12, 30));
+    expectFrame(v);
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 25; ++r) rows.push_back(v.row(r));
+    screens.push_back(rows);
+  }
+  EXPECT_EQ(screens[0], screens[1]);
+}
+
 TEST(ViewerTest, BytesOfAFileAreWrittenAsTheyStand) {
   Viewer v(0);
   // Character 0 is dropped by the reader; 1, 27 (an escape sequence's start), 127 and 255 are

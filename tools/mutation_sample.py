@@ -10,6 +10,10 @@ Usage: tools/mutation_sample.py [WORK_DIR] [FILTER,FILTER...]   (run from the so
 WORK_DIR holds the copy and its build and is kept, for a later run to build on; without it they go
 to a temporary folder that is removed at the end. A filter is a sample's number, or a piece of the
 file name or description of the mutations to run.
+
+       tools/mutation_sample.py --check [SOURCE_DIR]
+only looks for every mutation's text in the source tree, builds nothing, and fails listing those
+that are stale (ctest runs this, so that the list is mended in the change that makes it stale).
 """
 import shutil
 import signal
@@ -61,8 +65,8 @@ MUTATIONS = [
     (1, "shell/startup.cpp", "(hundredths % 100 >= 50 ? 1 : 0)", "(hundredths % 100 > 50 ? 1 : 0)",
      "half a second rounds down"),
     # reference: menus, viewer, data files
-    (1, "reference/menus.cpp", "u == 'V' || u == 'X' || u == 'Z'", "u == 'V' || u == 'Z'",
-     "X gets an index list"),
+    (1, "reference/data_paths.h", 'kIndexLetters = "ABCDEFGHIJKLMNOPRSTWY";',
+     'kIndexLetters = "ABCDEFGHIJKLMNOPRSTWXY";', "X gets an index list"),
     (1, "reference/menus.cpp", "      for (int n = 15; n <= 28; ++n)", "      for (int n = 15; n < 28; ++n)",
      "second page loses group 28"),
     (1, "reference/menus.cpp", "judgeStandard(answer, 29, 39);", "judgeStandard(answer, 30, 39);",
@@ -71,8 +75,9 @@ MUTATIONS = [
      "topic 29 looked for among the groups"),
     (1, "reference/viewer.cpp", "      } while (lineCount_ < kPageLines);", "      } while (lineCount_ <= kPageLines);",
      "20 lines a page"),
-    (1, "reference/data_file_reader.cpp", "    if (c == 26) {", "    if (c == 27) {", "end-of-file character 27"),
-    (1, "reference/data_file_reader.cpp", "    if (next == '\\r' && !afterLoneLineFeed) {", "    if (next == '\\r') {",
+    (1, "reference/data_file_reader.cpp", "constexpr std::uint8_t kEndOfFile = 26;", "constexpr std::uint8_t kEndOfFile = 27;",
+     "end-of-file character 27"),
+    (1, "reference/data_file_reader.cpp", "(!lone && !afterLoneLineFeed)", "(!lone)",
      "CR after a lone LF ends the line"),
     # key
     (1, "key/key_engine.cpp", 'firstCouplet ? "125" : "12345"', 'firstCouplet ? "1235" : "12345"',
@@ -96,7 +101,9 @@ MUTATIONS = [
      "    case EIO:\n      return console::kIllegalFunctionCall;", "EIO as code 5"),
     (1, "platform/dos_files.cpp", "  if (a.size() != b.size()) return false;\n", "",
      "names of other lengths compared"),
-    (1, "platform/dos_files.cpp", "(!folded || candidate < *folded)", "(!folded || candidate > *folded)",
+    (1, "platform/dos_files.cpp",
+     "  for (const std::string& candidate : names)\n    if (sameIgnoringCase(candidate, name)) return &candidate;",
+     "  for (auto c = names.rbegin(); c != names.rend(); ++c)\n    if (sameIgnoringCase(*c, name)) return &*c;",
      "last matching name instead of the first"),
     (1, "hostcommon/cp437.cpp", "  if (code >= 0xB3 && code <= 0xDA) return '+';", "  if (code >= 0xB3 && code < 0xDA) return '+';",
      "ASCII stand-in of 218 lost"),
@@ -138,7 +145,7 @@ MUTATIONS = [
      "a failure while handling enters the trap again"),
     (2, "hostcommon/cp437.cpp", "  } else if (c < 0x800) {", "  } else if (c < 0x7FF) {",
      "UTF-8 two-byte boundary shifted"),
-    (2, "platform/dos_files.cpp", '  if (name.empty() || name == "." || name == "..") return false;',
+    (2, "hostcommon/dos_path.cpp", '  if (name.empty() || name == "." || name == "..") return false;',
      '  if (name.empty() || name == ".") return false;', "'..' is a valid name"),
     (2, "platform/keyboard_reader.cpp", "constexpr auto kEscapeTimeout = std::chrono::milliseconds(40);",
      "constexpr auto kEscapeTimeout = std::chrono::milliseconds(0);", "no wait for an escape sequence"),
@@ -175,17 +182,39 @@ def copy_tree(source, to, work):
     shutil.copytree(source, to, ignore=skip, symlinks=True)
 
 
-def try_mutation(tree, build, path, original, mutated):
-    """Applies one mutation to the copy, builds and tests it, and puts the file back. Returns
-    "stale" (the text is not there exactly once), "stillborn", "killed" or "survived", with the
-    first failing test when killed."""
+def staleness(tree, path, original, mutated):
+    """Why a mutation no longer fits its file (its text is not there exactly once, or it would
+    change nothing), or None when it does."""
     file = tree / path
     if not file.is_file():
-        return "stale", "no such file"
-    text = file.read_text()
-    count = text.count(original)
+        return "no such file"
+    count = file.read_text().count(original)
     if count != 1:
-        return "stale", f"the text to mutate is there {count} times"
+        return f"the text to mutate is there {count} times"
+    if mutated == original:
+        return "the mutated text is the same"
+    return None
+
+
+def check(tree):
+    """Lists each stale mutation of the list; returns 1 if there is one."""
+    stale = [(path, what, why) for _, path, original, mutated, what in MUTATIONS
+             if (why := staleness(tree, path, original, mutated))]
+    for path, what, why in stale:
+        print(f"stale: {path}: {what}: {why}")
+    print(f"{len(MUTATIONS) - len(stale)} of {len(MUTATIONS)} mutations find their text once")
+    return 1 if stale else 0
+
+
+def try_mutation(tree, build, path, original, mutated):
+    """Applies one mutation to the copy, builds and tests it, and puts the file back. Returns
+    "stale" (see staleness), "stillborn", "killed" or "survived", with the first failing test
+    when killed."""
+    why = staleness(tree, path, original, mutated)
+    if why:
+        return "stale", why
+    file = tree / path
+    text = file.read_text()
     file.write_text(text.replace(original, mutated))
     try:
         if run(["cmake", "--build", str(build), "-j2"], tree).returncode != 0:
@@ -195,7 +224,8 @@ def try_mutation(tree, build, path, original, mutated):
         except subprocess.TimeoutExpired:
             return "killed", "the suite hung"
         first = next((line.strip() for line in tests.stdout.splitlines()
-                      if "***" in line or "(Failed)" in line or "Timeout" in line), "")
+                      if ("***" in line and "***Skipped" not in line) or "(Failed)" in line
+                      or "Timeout" in line), "")
         return ("killed", first) if tests.returncode != 0 else ("survived", "")
     finally:
         file.write_text(text)
@@ -207,6 +237,8 @@ def selected(only, sample, path, what):
 
 
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--check":
+        return check(Path(sys.argv[2]) if len(sys.argv) > 2 else Path.cwd())
     source = Path.cwd()
     work = Path(sys.argv[1]).resolve() if len(sys.argv) > 1 and sys.argv[1] else None
     if work == source:

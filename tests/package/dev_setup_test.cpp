@@ -79,13 +79,16 @@ const struct {
   std::set<std::string> packages;
 } kCases[] = {
     {"run", {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev"}},
+    {"check",
+     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libgtest-dev",
+      "python3"}},
     {"test",
      {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libgtest-dev",
       "tmux", "procps", "dpkg-dev", "file", "lintian", "emscripten", "python3", "chromium",
       "chromium-driver", "python3-selenium"}},
     {"bench",
      {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libbenchmark-dev",
-      "tmux", "dialog", "less", "python3"}},
+      "tmux", "dialog", "less", "python3", "strace"}},
     {"package",
      {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "dpkg-dev", "file",
       "lintian"}},

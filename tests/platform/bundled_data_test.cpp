@@ -660,7 +660,9 @@ TEST(BundledDataTest, GroupTextsShareOneHeadingPattern) {
         if (!is) continue;
         // "HOW TO RECOGNIZE THE ADULTS" may be followed by "... THE LARVAE".
         const bool again = k == 1 && next == 2;
-        if (!again) EXPECT_EQ(k, next) << topicPath(n) << ": " << heading << " out of place";
+        if (!again) {
+          EXPECT_EQ(k, next) << topicPath(n) << ": " << heading << " out of place";
+        }
         next = std::max(next, k + 1);
       }
     }

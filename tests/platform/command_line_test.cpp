@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "reference/data_file_reader.h"
 #include "tests/tmux_session.h"
 
 namespace {
@@ -106,12 +107,13 @@ TEST_F(CommandLineTest, TheOptionsPrintTheTextsAsPlainUtf8WithTheirExitStatus) {
       {"--topic 39", 2, {}, "no topic \"39\""},
       {"--topic 05", 2, {}, "no topic \"05\""},
       {"--topic", 2, {}, "--topic needs a value"},
-      // A name under V, a letter without a list, found in its inverted form under S.
+      // A name under V, a letter without a list, found in its inverted form under S and named
+      // in its natural form.
       {"--find violin spider",
        0,
-       {"Spider, violin", "   2  " + titleOf("orders/o2"), "  31  " + titleOf("fa/fa31")},
+       {"Violin spider", "   2  " + titleOf("orders/o2"), "  31  " + titleOf("fa/fa31")},
        ""},
-      {"--find VELVET ant", 0, {"Ant, velvet (a wasp)"}, ""},
+      {"--find VELVET ant", 0, {"Cow killer (velvet ant)"}, ""},
       {"--find xylophonist", 1, {}, "no index entry contains these words"},
       {"--find", 2, {}, "--find needs a word"},
       {"--topics", 0, {" 1  " + titleOf("orders/o1"), " 2  " + titleOf("orders/o2")}, ""},
@@ -268,6 +270,72 @@ TEST_F(CommandLineTest, TheScreensStartFromAnotherFolderAndATextMissingBesideThe
   }));
   t.keys("C-\\\\");  // Ctrl-backslash, the Ctrl-Break of the terminal
   EXPECT_EQ(t.exitStatus(), 0);
+}
+
+// Texts larger than a read, in both kinds of line ends, each with a line across the end of a read:
+// a topic comes out whole as UTF-8, and the index entries after the first read are found.
+TEST_F(CommandLineTest, TextsLargerThanAReadComeOutWhole) {
+  const std::size_t block = reference::DataFileReader::kBlockSize;
+  // The body: lines of code page 437 with a frame character (186, U+2551) and an e acute (130),
+  // one of them longer than two reads.
+  std::vector<std::string> body;
+  std::string expected = "A BIG TOPIC\n";
+  for (std::size_t size = 0; size < 2 * block;) {
+    std::string line = "\xBA line " + std::to_string(body.size()) + " caf\x82";
+    if (body.size() == 100) line += std::string(2 * block, 'w');
+    size += line.size() + 2;
+    body.push_back(line);
+  }
+  for (std::string line : body) {
+    for (std::size_t at; (at = line.find('\xBA')) != std::string::npos;)
+      line.replace(at, 1, "\xE2\x95\x91");
+    for (std::size_t at; (at = line.find('\x82')) != std::string::npos;)
+      line.replace(at, 1, "\xC3\xA9");
+    expected += line + "\n";
+  }
+  // The index of T: filler lines up to just before the end of the first read, then the names.
+  std::vector<std::string> index;
+  std::size_t size = 0;
+  while (size + 40 < block) {
+    index.push_back("Termite, filler " + std::to_string(index.size()) + " ..... 15");
+    size += index.back().size() + 2;
+  }
+  index.push_back("Tick, deer ........................... 2, 29");  // across the end of the read
+  for (int i = 0; i < 3000; ++i)
+    index.push_back("Thrips, filler " + std::to_string(i) + " ..... 16");
+  index.push_back("Ticks ..... 2");
+
+  for (const std::string lineEnd : {"\r\n", "\n"}) {
+    const fs::path data = scratch_ / "texts";
+    fs::remove_all(data);
+    fs::create_directories(data / "ORDERS");
+    fs::create_directories(data / "fa");
+    fs::create_directories(data / "azarthro");
+    auto write = [&](const fs::path& path, const std::vector<std::string>& lines) {
+      std::ofstream out(path, std::ios::binary);
+      for (const std::string& line : lines) out << line << lineEnd;
+    };
+    std::vector<std::string> topic = {"A BIG TOPIC", "revision"};
+    topic.insert(topic.end(), body.begin(), body.end());
+    write(data / "ORDERS" / "O7", topic);
+    write(data / "ORDERS" / "o2", {"ARACHNIDS", "revision", "body"});
+    write(data / "fa" / "fa29", {"FIRST AID", "revision", "body"});
+    write(data / "azarthro" / "Tarthros", index);
+    ASSERT_GT(fs::file_size(data / "ORDERS" / "O7"), 2 * block);
+    ASSERT_GT(fs::file_size(data / "azarthro" / "Tarthros"), block + 40);
+
+    const std::string program = shellQuote(INSECTS_BINARY) + " --data " + shellQuote(data.string());
+    Outcome r = run(program + " --topic 7", scratch_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == expected) << "line ends " << testing::PrintToString(lineEnd) << ": "
+                                   << r.out.size() << " bytes against " << expected.size();
+    r = run(program + " --find ticks", scratch_);
+    EXPECT_EQ(r.status, 1);  // lists of other letters missing
+    EXPECT_EQ(linesOf(r.out),
+              (std::vector<std::string>{"Deer tick", "   2  ARACHNIDS", "  29  FIRST AID", "Ticks",
+                                        "   2  ARACHNIDS"}))
+        << testing::PrintToString(lineEnd);
+  }
 }
 
 }  // namespace

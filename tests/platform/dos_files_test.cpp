@@ -92,6 +92,34 @@ TEST_F(DosFilesTest, FailuresBecomeTheirErrorCodes) {
   EXPECT_EQ(open("orders\\o1"), 0);
 }
 
+// One file system for the run, its folders' names kept after the first reading: names of
+// another letter case are matched from them, and a name that came or went since is read again.
+TEST_F(DosFilesTest, NamesAreMatchedWithoutRegardToCaseAfterTheirFolderWasReadOnce) {
+  write("Orders/O1", "one\r\n");
+  write("Orders/o2", "two\r\n");
+  platform::DosFileSystem files(root_.string());
+  auto firstLine = [&](const std::string& dosPath) {
+    std::unique_ptr<shell::ByteStream> stream;
+    if (const int code = files.open(dosPath, stream)) return "error " + std::to_string(code);
+    DataFileReader reader(std::move(stream));
+    std::string line;
+    reader.readLine(line);
+    return line;
+  };
+  EXPECT_EQ(firstLine("orders\\o1"), "one");
+  EXPECT_EQ(firstLine("ORDERS\\O2"), "two");
+  EXPECT_TRUE(files.names("oRdErS\\O2"));
+  EXPECT_FALSE(files.names("orders\\o3"));
+  write("Orders/o3", "three\r\n");  // after the folder was read
+  EXPECT_EQ(firstLine("orders\\O3"), "three");
+  std::filesystem::rename(root_ / "Orders" / "O1", root_ / "Orders" / "old");
+  write("Orders/o1", "new one\r\n");
+  EXPECT_EQ(firstLine("ORDERS\\O1"), "new one");
+  std::filesystem::remove(root_ / "Orders" / "o2");
+  EXPECT_EQ(firstLine("orders\\o2"), "error 53");
+  EXPECT_EQ(firstLine("orders\\OLD"), "one");
+}
+
 // On the real file system: a directory and then a file missing, put in place while the prompt
 // waits; ENTER tries the same opening again.
 TEST(DosFilesTrapTest, MissingAndThenPutInPlace) {

@@ -1,5 +1,5 @@
-// What a key decoder reports, written down as short strings ("ch65", "k3", "break") so that a
-// table of cases can say what a sequence of bytes must give.
+// What a key decoder reports, written down as short strings ("ch65", "Left", "break") so that a
+// table of cases can say what a sequence of bytes must give, and a failing row reads as keys.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,38 @@
 namespace input_recorder {
 
 inline std::string k(console::KeyKind kind) {
-  return "k" + std::to_string(static_cast<int>(kind));
+  using console::KeyKind;
+  switch (kind) {
+    case KeyKind::Character:
+      return "Character";
+    case KeyKind::Backspace:
+      return "Backspace";
+    case KeyKind::Delete:
+      return "Delete";
+    case KeyKind::Left:
+      return "Left";
+    case KeyKind::Right:
+      return "Right";
+    case KeyKind::CtrlLeft:
+      return "CtrlLeft";
+    case KeyKind::CtrlRight:
+      return "CtrlRight";
+    case KeyKind::Home:
+      return "Home";
+    case KeyKind::End:
+      return "End";
+    case KeyKind::Insert:
+      return "Insert";
+    case KeyKind::Escape:
+      return "Escape";
+    case KeyKind::CtrlEnd:
+      return "CtrlEnd";
+    case KeyKind::Unusable:
+      return "Unusable";
+    case KeyKind::Ignored:
+      return "Ignored";
+  }
+  return "KeyKind" + std::to_string(static_cast<int>(kind));  // a kind added since
 }
 inline std::string ch(int code) {
   return "ch" + std::to_string(code);

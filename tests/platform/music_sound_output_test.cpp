@@ -28,7 +28,7 @@ TEST(SoundOutput, TheSilentTimerRunsTheClockToTheEnd) {
   console::Console console(host);
   RaisingHandler failures;
   std::unique_ptr<console::SoundDevice> device = std::make_unique<platform::SilentSoundOutput>();
-  EXPECT_FALSE(platform::describe(*device).audible);
+  EXPECT_FALSE(platform::soundOutputInfo(*device).audible);
   console::MusicStringPlayer player(console, failures, *device);
   playToTheEnd(console, player, "T255 L64 MS CDEFG P64");
   playToTheEnd(console, player, "C");  // and again after it has stopped
@@ -63,7 +63,7 @@ Capture throughTheSoundCard(const std::vector<std::string>& texts) {
     console::MusicStringPlayer player(console, failures, *device);
     for (const std::string& text : texts) player.play(text);
     testing_support::waitUntilStopped(console, player.clock());
-    capture.info = platform::describe(*device);
+    capture.info = platform::soundOutputInfo(*device);
   }
   capture.samples = card.samples();
   return capture;

@@ -47,7 +47,7 @@ int threadCount() {
 template <typename Condition>
 bool eventually(const console::SoundDevice& device, Condition condition) {
   const auto end = std::chrono::steady_clock::now() + 5s;
-  while (!condition(platform::describe(device))) {
+  while (!condition(platform::soundOutputInfo(device))) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(10ms);
   }
@@ -70,14 +70,14 @@ TEST(SoundOnDemand, DISABLED_TheStreamOpensAtTheFirstToneAndClosesOnceTheMusicHa
   console::MusicStringPlayer player(console, failures, *device);
 
   // Opening the device starts nothing.
-  platform::SoundOutputInfo info = platform::describe(*device);
+  platform::SoundOutputInfo info = platform::soundOutputInfo(*device);
   EXPECT_FALSE(info.audible);
   EXPECT_FALSE(info.streamOpen);
   EXPECT_EQ(info.streamsOpened, 0);
   EXPECT_EQ(threadCount(), threadsBefore);
 
   playToTheEnd(console, player, "t255 l16 cdec");
-  info = platform::describe(*device);
+  info = platform::soundOutputInfo(*device);
   ASSERT_TRUE(info.audible) << "ALSA's file output did not open";
   EXPECT_EQ(info.streamsOpened, 1);
 
@@ -88,7 +88,7 @@ TEST(SoundOnDemand, DISABLED_TheStreamOpensAtTheFirstToneAndClosesOnceTheMusicHa
 
   // The next music opens a new stream.
   playToTheEnd(console, player, "e");
-  info = platform::describe(*device);
+  info = platform::soundOutputInfo(*device);
   EXPECT_EQ(info.streamsOpened, 2);
   EXPECT_FALSE(info.silent);
   ASSERT_TRUE(eventually(*device, [](const auto& now) { return !now.streamOpen; }));
@@ -113,7 +113,7 @@ TEST(SoundOnDemand, EndingWaitsForNoWorkerThatWasNeverStartedAndNotForOneAsleep)
     console::MusicStringPlayer player(console, failures, *device);
     player.play("mb t255 l64 c");
     testing_support::waitUntilStopped(console, player.clock());
-    ASSERT_TRUE(platform::describe(*device).silent);
+    ASSERT_TRUE(platform::soundOutputInfo(*device).silent);
   }
   start = std::chrono::steady_clock::now();
   device.reset();
@@ -135,7 +135,7 @@ TEST(SoundOnDemand, MusicQueuedBeforeTheDeviceIsReadyLosesNothing) {
   const console::SoundClockStatus end = player.clock().status();
   EXPECT_EQ(end.started, 14u);
   EXPECT_EQ(end.ticks, 7u * (4u + 1u) + 1u);
-  const platform::SoundOutputInfo info = platform::describe(*device);
+  const platform::SoundOutputInfo info = platform::soundOutputInfo(*device);
   EXPECT_TRUE(info.silent);
   EXPECT_FALSE(info.audible);
   EXPECT_EQ(info.streamsOpened, 0);
@@ -172,7 +172,7 @@ TEST(SoundOnDemand, WithoutTheSoundLibraryThePresentationKeepsItsTimeInSilence) 
   options.library = "libinsects-no-such-sound-library.so.0";
   std::unique_ptr<console::SoundDevice> device = platform::openSoundDevice(options);
   const Presented silent = presentOn(host, *device, testing_support::waitUntilStopped);
-  EXPECT_TRUE(platform::describe(*device).silent);
+  EXPECT_TRUE(platform::soundOutputInfo(*device).silent);
 
   EXPECT_EQ(silent.end.started, simulated.end.started);
   EXPECT_EQ(silent.end.ticks, simulated.end.ticks);
@@ -233,7 +233,7 @@ Played playOnce(const std::string& text, const std::function<void()>& afterOpeni
     playToTheEnd(console, player, text);
     played.took = secondsSince(began);
     played.end = player.clock().status();
-    played.info = platform::describe(*device);
+    played.info = platform::soundOutputInfo(*device);
   }
   const auto ending = std::chrono::steady_clock::now();
   device.reset();

@@ -120,16 +120,25 @@ const InsectsKeyView = (() => {
     enlargedFigure.replaceChildren(picture(couplet, lead), caption);
     enlarged.showModal();
   }
-  // Any click or key closes the enlarged drawing, and the typing goes back to the program.
-  enlarged.addEventListener('click', () => enlarged.close());
+  // Any click or key closes the enlarged drawing, and the typing goes back to the program at
+  // once: the dialog's own close event comes a task later, after the browser has put the focus
+  // back on the drawing's button, so a key typed in between would be lost.
+  function closeEnlarged() {
+    if (enlarged.open) enlarged.close();
+    keyboard.focus({ preventScroll: true });
+  }
+  enlarged.addEventListener('click', closeEnlarged);
   enlarged.addEventListener('keydown', (e) => {
     e.stopPropagation();
     if (e.key === 'Escape' || e.key === 'Enter' || e.key === ' ') {
       e.preventDefault();
-      enlarged.close();
+      closeEnlarged();
     }
   });
-  enlarged.addEventListener('close', () => keyboard.focus({ preventScroll: true }));
+  enlarged.addEventListener('cancel', (e) => {
+    e.preventDefault();
+    closeEnlarged();
+  });
 
   toggle.addEventListener('pointerdown', (e) => e.preventDefault());  // the phone's keyboard stays
   toggle.addEventListener('click', () => {
@@ -150,7 +159,7 @@ const InsectsKeyView = (() => {
         lead,
         road: road ? road.split(' ').map((step) => step.split('.').map(Number)) : [],
       };
-      if (enlarged.open) enlarged.close();
+      if (enlarged.open) closeEnlarged();
       render();
     },
   };
