@@ -749,7 +749,8 @@ const Insects = (() => {
   // The service worker answers from the network while there is one, so that a rebuilt site
   // shows at the next load, and from its copy without one.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+    // Checked at every load: the browser's own checks may wait while the page is busy.
+    navigator.serviceWorker.register('sw.js').then((r) => r.update()).catch(() => {});
   }
 
   return { terminal, input, sound, texts, printer, offerRestart };
