@@ -4,6 +4,7 @@
 # itself; the stream keeps such an output to real time):
 #   - resident memory (now and peak) and shared libraries mapped at the main menu,
 #   - wake-ups (context switches of all the program's threads) over idle seconds at the menu,
+#   - the same over 10 seconds while the cricket songs play (from a second into the first song),
 #   - the same after the cricket-song presentation, at the prompt of the text that follows it;
 # and, without a sound device, the time from exec to the maker screen over many runs (the program
 # on a pseudo-terminal of its own, ended by SIGTERM), which waits for no audio back end.
@@ -34,18 +35,18 @@ switches() {  # context switches of every thread of the process so far
   cat /proc/"$1"/task/*/status 2>/dev/null |
     awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'
 }
-report() {  # where
-  local rss hwm libs threads before after
+report() {  # where [seconds, default the idle seconds]
+  local rss hwm libs threads before after seconds=${2:-$idle}
   rss=$(awk '/^VmRSS/ { print $2 }' /proc/"$pid"/status)
   hwm=$(awk '/^VmHWM/ { print $2 }' /proc/"$pid"/status)
   libs=$(awk '$6 ~ /\.so/ { print $6 }' /proc/"$pid"/maps | sort -u | wc -l)
   threads=$(ls /proc/"$pid"/task | wc -l)
   before=$(switches "$pid")
-  sleep "$idle"
+  sleep "$seconds"
   after=$(switches "$pid")
   printf '%-34s RSS %6.2f MB  peak %6.2f MB  libraries %3d  threads %2d  wake-ups %5d in %ss (%.1f/s)\n' \
     "$1" "$(awk "BEGIN{print $rss/1024}")" "$(awk "BEGIN{print $hwm/1024}")" "$libs" "$threads" \
-    $(( after - before )) "$idle" "$(awk "BEGIN{print ($after-$before)/$idle}")"
+    $(( after - before )) "$seconds" "$(awk "BEGIN{print ($after-$before)/$seconds}")"
 }
 
 tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 -s m \
@@ -62,6 +63,9 @@ tmux -S "$socket" send-keys -t m 1 Enter
 wait_for "THE MAJOR GROUPS OF INSECTS"
 wait_for "ENTER choice"
 tmux -S "$socket" send-keys -t m 1 2 Enter
+wait_for "FIGHTING SONG" 20
+sleep 1
+report "during the songs" 10
 wait_for "ORTHOPTERA" 60
 sleep 3  # past the end of the last pause and any lingering of the stream
 report "after the presentation"

@@ -56,7 +56,8 @@ void BM_OpenAndDrawFirstPage(benchmark::State& state) {
   for (auto _ : state) {
     ViewerRun run(data);
     run.show("orders\\o25");
-    benchmark::DoNotOptimize(run.con.screen().cell(4, 1));
+    console::Cell shown = run.con.screen().cell(4, 1);  // a copy: taking a const is deprecated
+    benchmark::DoNotOptimize(shown);
   }
 }
 BENCHMARK(BM_OpenAndDrawFirstPage)->Unit(benchmark::kMicrosecond);
@@ -77,7 +78,8 @@ void BM_PageThroughTenMegabytes(benchmark::State& state) {
     ViewerRun run(root.string());
     for (std::size_t page = 0; page <= lines / 19; ++page) run.host.line("");
     run.show("orders\\o5");
-    benchmark::DoNotOptimize(run.con.screen().cell(22, 1));
+    console::Cell shown = run.con.screen().cell(22, 1);  // a copy: taking a const is deprecated
+    benchmark::DoNotOptimize(shown);
   }
   state.counters["peak_rss_growth_kB"] = static_cast<double>(peakRssKb() - before);
   state.counters["peak_rss_kB"] = static_cast<double>(peakRssKb());

@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include "console/error_code.h"
+
 namespace console {
 
 namespace {
@@ -45,6 +47,10 @@ void Console::printerEchoToggled() {
   printerTogglePending_ = true;
 }
 
+void Console::printerFailed() {
+  printerFailed_ = true;
+}
+
 void Console::hangUp() {
   hungUp_ = true;
 }
@@ -74,6 +80,12 @@ void Console::takeRequests() {
     screen_.setPrinterEcho(!screen_.printerEcho());
   }
   if (breakPending_) endWithBreak();
+  if (printerFailed_) {
+    printerFailed_ = false;
+    // Nothing is to be sent again: the retry goes on with a new print job at the next byte.
+    if (!failures_) throw ProgramExit{0};
+    failures_->handle(kDeviceFault);
+  }
   if (pausePending_) {
     pausePending_ = false;
     pauseUntilKey();
@@ -94,6 +106,8 @@ void Console::pauseUntilKey() {
 void Console::endWithBreak() {
   breakPending_ = false;
   buffer_.clear();
+  // The program ends now: a printer that has failed or takes nothing may not hold it up.
+  screen_.suspendPrinterEcho(true);
   for (char c : std::string_view("*Break*")) screen_.writeChar(static_cast<std::uint8_t>(c));
   host_.present(screen_, CursorShape::Hidden);
   throw ProgramExit{0};

@@ -56,6 +56,7 @@ class Console : private InputSink, private ScreenEffects {
   void pauseRequested() override;
   void printerEchoToggled() override;
   void hangUp() override;
+  void printerFailed() override;
   // ScreenEffects
   void beep() override;
   void echoToPrinter(std::uint8_t ch) override;
@@ -75,6 +76,7 @@ class Console : private InputSink, private ScreenEffects {
   bool pausePending_ = false;
   bool paused_ = false;
   bool printerTogglePending_ = false;
+  bool printerFailed_ = false;
   bool hungUp_ = false;
 };
 

@@ -45,6 +45,9 @@ class InputSink {
   virtual void pauseRequested() = 0;      // Ctrl-NumLock
   virtual void printerEchoToggled() = 0;  // Ctrl-PrtSc (its key goes to the buffer as well)
   virtual void hangUp() = 0;              // the terminal has gone: end quietly
+  // The printer has failed between two bytes (what it had taken is lost): a device fault that
+  // the console hands to its failure handler at its next check.
+  virtual void printerFailed() {}
 };
 
 }  // namespace console

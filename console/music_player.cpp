@@ -281,9 +281,15 @@ void MusicStringPlayer::queue(const SoundEntry& entry) {
     // A full queue with the clock idle would never empty: start it (this call has queued, or the
     // entries are an earlier call's).
     startClockIfIdle();
+    // In the foreground play returns only once the queue has drained, so it need not come back
+    // for every place that frees: it refills the queue once half of it is free, which wakes the
+    // program a few times a second instead of at every note. In the background it goes on as
+    // soon as one place frees, as play returns once everything is queued.
+    const std::size_t places =
+        state_.mode == PlayMode::Foreground ? SoundQueue::kCapacity / 2 : std::size_t{1};
     Watching watching(clock_);
-    clock_.watch(true);
-    console_.waitUntil([this] { return clock_.hasRoom(); });
+    clock_.watchForRoom(places);
+    console_.waitUntil([this, places] { return clock_.room() >= places || !clock_.running(); });
   }
   queuedThisCall_ = true;
   if (nowFull) startClockIfIdle();

@@ -34,6 +34,11 @@ bool SoundClock::hasRoom() const {
   return !queue_.full();
 }
 
+std::size_t SoundClock::room() const {
+  std::lock_guard lock(mutex_);
+  return SoundQueue::kCapacity - queue_.size();
+}
+
 bool SoundClock::start() {
   std::lock_guard lock(mutex_);
   if (running_) return false;
@@ -45,7 +50,14 @@ bool SoundClock::start() {
 void SoundClock::watch(bool on) {
   std::lock_guard lock(mutex_);
   watching_ = on;
+  roomWanted_ = 0;
   if (!on) drainArmed_ = false;
+}
+
+void SoundClock::watchForRoom(std::size_t places) {
+  std::lock_guard lock(mutex_);
+  watching_ = true;
+  roomWanted_ = places;
 }
 
 void SoundClock::armDrainWatch() {
@@ -117,7 +129,14 @@ std::uint32_t SoundClock::advance(std::uint32_t maxTicks) {
       }
       break;
     }
-    if (notify && drainArmed_ && drainConditionLocked()) drainReached_ = true;
+    bool waitEnded = !running_;
+    if (notify && drainArmed_ && drainConditionLocked() && !drainReached_) {
+      drainReached_ = true;
+      waitEnded = true;
+    }
+    if (roomWanted_ > 0 && SoundQueue::kCapacity - queue_.size() >= roomWanted_) waitEnded = true;
+    // Waiting for the drain or for room, the player is woken only when its wait may end.
+    if (drainArmed_ || roomWanted_ > 0) notify = notify && waitEnded;
     notify = notify && watching_;
   }
   if (notify && listener_) listener_();

@@ -70,8 +70,10 @@ class SoundClock {
   SoundClock& operator=(const SoundClock&) = delete;
 
   // Called, outside the lock and on the driving thread, whenever something that the player may
-  // be waiting for has happened while it watches: an entry started, the sounding entry came down
-  // to 1 tick, the clock stopped. Set it before any driver runs.
+  // be waiting for has happened while it watches: with watch(true) every event (an entry
+  // started, the sounding entry came down to 1 tick, the clock stopped); while it waits for room
+  // or for the drain, only the event that ends that wait (or the clock's stop). Set it before any
+  // driver runs.
   void setListener(Listener listener) { listener_ = std::move(listener); }
 
   // ---- the player's side ----
@@ -80,11 +82,16 @@ class SoundClock {
   // queue is full. `nowFull` tells whether this entry filled the queue.
   bool tryQueue(const SoundEntry& entry, bool& nowFull);
   bool hasRoom() const;
+  // Free places in the queue.
+  std::size_t room() const;
   // Starts an idle clock; true if it was idle. The first tick after a start starts the first
   // entry.
   bool start();
   // While watching, every event calls the listener.
   void watch(bool on);
+  // Watches for at least `places` free places in the queue (1 to its capacity): the listener is
+  // called once the clock has taken enough entries, and not before. Ended by watch(false).
+  void watchForRoom(std::size_t places);
   // Watches for the moment the player's foreground wait ends: the waiting count at most 1 and
   // the sounding entry at most 1 tick from its end (or nothing sounding). The clock tests this on
   // every tick that could make it true and remembers it, so a driver that runs many ticks in one
@@ -119,6 +126,7 @@ class SoundClock {
   std::uint64_t started_ = 0;
   std::uint64_t ticks_ = 0;
   bool watching_ = false;
+  std::size_t roomWanted_ = 0;  // while watching for room: the free places waited for
   bool drainArmed_ = false;
   bool drainReached_ = false;
 };

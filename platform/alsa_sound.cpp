@@ -69,7 +69,8 @@ constexpr std::uint64_t kMostAheadSamples = kWantedRate / 4;
 
 class AlsaCardStream final : public SoundStream {
  public:
-  AlsaCardStream(void* library, const AlsaFunctions& alsa) : library_(library), alsa_(alsa) {}
+  AlsaCardStream(void* library, const AlsaFunctions& alsa, std::function<void()> stopped)
+      : library_(library), alsa_(alsa), stopped_(std::move(stopped)) {}
   ~AlsaCardStream() override {
     quit_.store(true);
     if (thread_.joinable()) thread_.join();
@@ -118,7 +119,10 @@ class AlsaCardStream final : public SoundStream {
     tones_->release(clock);
   }
   bool driving() const override { return tones_->driving(); }
-  std::uint64_t samplesRendered() const override { return rendered_.load(); }
+  std::chrono::steady_clock::time_point lastRendered() const override {
+    return std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(renderedAt_.load()));
+  }
   bool failed() const override { return failed_.load(); }
   int sampleRate() const override { return tones_->sampleRate(); }
   int bufferSamples() const override { return static_cast<int>(period_); }
@@ -128,7 +132,7 @@ class AlsaCardStream final : public SoundStream {
   // under the tones' lock and written without it, so that a write the back end holds up never
   // holds up the program.
   void run() {
-    blockSignals();
+    const SoundThreadSignals signals;
     const auto began = std::chrono::steady_clock::now();
     const std::uint64_t mostAhead = samples_.size() + kMostAheadSamples;
     while (!quit_.load()) {
@@ -151,17 +155,23 @@ class AlsaCardStream final : public SoundStream {
                                          .count()) *
           kWantedRate / 1000000;
       if (rendered_.load() + count > due + mostAhead) {
-        // An output that takes samples faster than they play: wait until these are due.
-        const std::uint64_t dueAt = rendered_.load() + count - mostAhead;
+        // An output that takes samples faster than they play: wait until these are due, and one
+        // more such run of samples, so that each wake-up writes two at once.
+        const std::uint64_t dueAt = rendered_.load() + 2 * count - mostAhead;
         std::this_thread::sleep_until(began +
                                       std::chrono::microseconds(dueAt * 1000000 / kWantedRate + 1));
         continue;
       }
+      bool stoppedNow = false;
       {
         std::lock_guard lock(tonesMutex_);
+        const bool wasDriving = tones_->driving();
         tones_->render(samples_.data(), count);
+        stoppedNow = wasDriving && !tones_->driving();
       }
+      if (stoppedNow && stopped_) stopped_();
       rendered_.fetch_add(count);
+      renderedAt_.store(std::chrono::steady_clock::now().time_since_epoch().count());
       snd_pcm_uframes_t done = 0;
       while (done < count && !quit_.load()) {
         const snd_pcm_sframes_t written = alsa_.writei(pcm_, samples_.data() + done, count - done);
@@ -185,12 +195,15 @@ class AlsaCardStream final : public SoundStream {
 
   void* library_;
   AlsaFunctions alsa_;
+  std::function<void()> stopped_;
   snd_pcm_t* pcm_ = nullptr;
   snd_pcm_uframes_t period_ = 0;
   std::vector<std::int16_t> samples_;  // the stream's thread's
   std::mutex tonesMutex_;
   std::optional<ToneStream> tones_;  // rendered, driven and released under tonesMutex_
   std::atomic<std::uint64_t> rendered_ = 0;
+  std::atomic<std::chrono::steady_clock::rep> renderedAt_ =
+      std::chrono::steady_clock::now().time_since_epoch().count();
   std::atomic<bool> failed_ = false;
   std::atomic<bool> quit_ = false;
   std::thread thread_;
@@ -198,7 +211,7 @@ class AlsaCardStream final : public SoundStream {
 
 }  // namespace
 
-std::unique_ptr<SoundStream> SoundStream::open(const char* library) {
+std::unique_ptr<SoundStream> SoundStream::open(const char* library, std::function<void()> stopped) {
   void* handle = ::dlopen(library, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return nullptr;
   AlsaFunctions alsa;
@@ -206,7 +219,7 @@ std::unique_ptr<SoundStream> SoundStream::open(const char* library) {
     ::dlclose(handle);
     return nullptr;
   }
-  auto stream = std::make_unique<AlsaCardStream>(handle, alsa);
+  auto stream = std::make_unique<AlsaCardStream>(handle, alsa, std::move(stopped));
   if (!stream->openDevice()) return nullptr;
   return stream;
 }
@@ -217,7 +230,7 @@ std::unique_ptr<SoundStream> SoundStream::open(const char* library) {
 
 namespace platform {
 
-std::unique_ptr<SoundStream> SoundStream::open(const char*) {
+std::unique_ptr<SoundStream> SoundStream::open(const char*, std::function<void()>) {
   return nullptr;
 }
 

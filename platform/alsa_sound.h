@@ -4,7 +4,9 @@
 // before the first tone.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "console/sound_queue.h"
@@ -22,7 +24,9 @@ class SoundStream {
  public:
   // Loads `library` and opens a stream on the default output; none if the library, one of its
   // functions or a sound card is missing. Says nothing on the standard error either way.
-  static std::unique_ptr<SoundStream> open(const char* library);
+  // `stopped` is called on the stream's thread (holding none of the stream's locks) each time
+  // the clock it drives has stopped.
+  static std::unique_ptr<SoundStream> open(const char* library, std::function<void()> stopped);
   virtual ~SoundStream() = default;
 
   // The clock has just been started: drive it from now on.
@@ -31,8 +35,9 @@ class SoundStream {
   virtual void release(console::SoundClock& clock) = 0;
   // Whether the stream is driving a clock that has not yet stopped.
   virtual bool driving() const = 0;
-  // Samples rendered so far: a stream whose count stands still while it drives is stuck.
-  virtual std::uint64_t samplesRendered() const = 0;
+  // When the stream last rendered samples (it renders silence too while it does not drive): a
+  // stream that has rendered nothing for a while is stuck.
+  virtual std::chrono::steady_clock::time_point lastRendered() const = 0;
   // Whether the card has failed for good (unplugged, or an error that a restart does not mend).
   virtual bool failed() const = 0;
 

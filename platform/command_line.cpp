@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "hostcommon/utf8.h"
 #include "key/key_table.h"
 #include "platform/dos_files.h"
+#include "platform/visible_text.h"
 #include "reference/text_lookup.h"
 
 namespace platform {
@@ -147,8 +149,20 @@ std::string shownPath(const std::string& folder, const std::string& path) {
 }
 
 void failed(std::FILE* err, const std::string& folder, const std::string& path, int code) {
-  std::fprintf(err, "insects: %s: %s\n", shownPath(folder, path).c_str(),
+  std::fprintf(err, "insects: %s: %s\n", visibleText(shownPath(folder, path)).c_str(),
                whyUnreadable(code).c_str());
+}
+
+// Whether two paths name the same folder: as the system resolves them (links and ".."), or as
+// they are written where either does not exist.
+bool sameFolder(const std::string& one, const std::string& other) {
+  char* first = ::realpath(one.c_str(), nullptr);
+  char* second = ::realpath(other.c_str(), nullptr);
+  const bool same =
+      first && second ? std::strcmp(first, second) == 0 : normalPath(one) == normalPath(other);
+  std::free(first);
+  std::free(second);
+  return same;
 }
 
 // Typed words (UTF-8) in the texts' code page; a character the code page lacks stays as its
@@ -279,15 +293,22 @@ std::string usageText() {
          "  --version       print the program's version\n";
 }
 
-std::vector<std::string> textFolderCandidates(const Options& options, const char* environment,
-                                              const std::string& programFolder,
-                                              const std::string& installed) {
-  if (options.dataFolder) return {*options.dataFolder};
-  if (environment && *environment) return {environment};
-  std::vector<std::string> folders{"."};
+std::vector<TextFolder> textFolderCandidates(const Options& options, const char* environment,
+                                             const std::string& programFolder,
+                                             const std::string& installed) {
+  if (options.dataFolder) return {{*options.dataFolder, "named by --data"}};
+  const std::string installedFolder = programFolder.empty() || installed.empty()
+                                          ? std::string()
+                                          : normalPath(programFolder + "/" + installed);
+  if (environment && *environment) {
+    return {{environment, !installedFolder.empty() && sameFolder(environment, installedFolder)
+                              ? "the installed folder"
+                              : "named by INSECTS_DATA"}};
+  }
+  std::vector<TextFolder> folders{{".", "the working folder"}};
   if (!programFolder.empty()) {
-    folders.push_back(normalPath(programFolder + "/../data"));
-    if (!installed.empty()) folders.push_back(normalPath(programFolder + "/" + installed));
+    folders.push_back({normalPath(programFolder + "/../data"), "beside the program's build tree"});
+    if (!installedFolder.empty()) folders.push_back({installedFolder, "the installed folder"});
   }
   return folders;
 }

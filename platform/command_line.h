@@ -28,13 +28,19 @@ Options parseOptions(const std::vector<std::string>& arguments);
 // The usage line and the options, as --help prints them.
 std::string usageText();
 
+// A folder where the texts are looked for, and where that folder came from, as messages say it.
+struct TextFolder {
+  std::string path;
+  std::string origin;  // "named by --data", "the working folder", ...
+};
 // The folders where the texts are looked for, in order: the one named by --data, else the one
 // named by INSECTS_DATA (`environment`, null when unset), else the working directory, the data
 // folder beside the program's build tree and the installed folder (`installed`, relative to the
-// program's own folder `programFolder`).
-std::vector<std::string> textFolderCandidates(const Options& options, const char* environment,
-                                              const std::string& programFolder,
-                                              const std::string& installed);
+// program's own folder `programFolder`). An INSECTS_DATA that names the installed folder (as the
+// installed command sets it) is said to be the installed folder.
+std::vector<TextFolder> textFolderCandidates(const Options& options, const char* environment,
+                                             const std::string& programFolder,
+                                             const std::string& installed);
 // Whether the folder of `files` holds any of the texts: one that holds some is the texts' folder,
 // and a text missing from it is the error trap's business.
 bool holdsTexts(DosFileSystem& files);

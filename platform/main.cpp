@@ -16,6 +16,7 @@
 #include "platform/dos_files.h"
 #include "platform/sound_output.h"
 #include "platform/terminal.h"
+#include "platform/visible_text.h"
 #include "program/run.h"
 
 #ifndef INSECTS_VERSION
@@ -28,22 +29,24 @@
 
 namespace {
 
-// The first folder that holds the texts, or empty after saying where they were looked for.
-// `files` is left on that folder, with the directories read to tell.
+// The first folder that holds the texts, or empty after saying where they were looked for and
+// where each of those folders came from. `files` is left on that folder, with the directories
+// read to tell.
 std::string textFolder(const platform::Options& options,
                        std::optional<platform::DosFileSystem>& files) {
-  const std::vector<std::string> candidates = platform::textFolderCandidates(
+  const std::vector<platform::TextFolder> candidates = platform::textFolderCandidates(
       options, std::getenv("INSECTS_DATA"), platform::programFolder(), INSECTS_DATA_FROM_PROGRAM);
-  for (const std::string& folder : candidates) {
-    files.emplace(folder);
-    if (platform::holdsTexts(*files)) return folder;
+  for (const platform::TextFolder& folder : candidates) {
+    files.emplace(folder.path);
+    if (platform::holdsTexts(*files)) return folder.path;
   }
   std::string looked;
-  for (const std::string& folder : candidates) {
+  for (const platform::TextFolder& folder : candidates) {
     std::error_code error;
-    const std::filesystem::path shown =
-        folder == "." ? std::filesystem::current_path(error) : std::filesystem::path(folder);
-    looked += "\n  " + (error ? folder : shown.string());
+    const std::filesystem::path shown = folder.path == "." ? std::filesystem::current_path(error)
+                                                           : std::filesystem::path(folder.path);
+    looked += "\n  " + platform::visibleText(error ? folder.path : shown.string()) + " (" +
+              folder.origin + ")";
   }
   std::fprintf(stderr,
                "insects: the texts (orders/, fa/, azarthro/) are not in%s\nName their folder "
@@ -62,12 +65,22 @@ int runScreens(platform::DosFileSystem& files) {
   try {
     terminal = std::make_unique<platform::Terminal>();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "insects: %s\n", e.what());
+    std::fprintf(stderr, "insects: %s\n", platform::visibleText(e.what()).c_str());
     return 1;
   }
   std::unique_ptr<console::SoundDevice> sound = platform::openSoundDevice();
   return program::runOnHost(*terminal, files, *sound,
                             [&](const console::Screen& screen) { terminal->finish(screen); });
+}
+
+// The status of an option that prints: 1 where its output could not be written (a full disk, a
+// closed standard output), said on the standard error.
+int outputWritten(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "insects: the output could not be written\n");
+    return 1;
+  }
+  return status;
 }
 
 }  // namespace
@@ -77,17 +90,17 @@ int main(int argc, char** argv) {
   const platform::Options options = platform::parseOptions({argv + 1, argv + argc});
   if (!options.error.empty()) {
     const std::string usage = platform::usageText();
-    std::fprintf(stderr, "insects: %s\n%s", options.error.c_str(),
+    std::fprintf(stderr, "insects: %s\n%s", platform::visibleText(options.error).c_str(),
                  usage.substr(0, usage.find('\n') + 1).c_str());
     return 2;
   }
   if (options.action == Action::Help) {
     std::fputs(platform::usageText().c_str(), stdout);
-    return 0;
+    return outputWritten(0);
   }
   if (options.action == Action::Version) {
     std::printf("insects %s\n", INSECTS_VERSION);
-    return 0;
+    return outputWritten(0);
   }
   // The key is part of the program: it needs no texts.
   if (options.action == Action::Key) return platform::printKey(options.couplet, stdout, stderr);
@@ -95,10 +108,5 @@ int main(int argc, char** argv) {
   const std::string folder = textFolder(options, files);
   if (folder.empty()) return 1;
   if (options.action == Action::Screens) return runScreens(*files);
-  int status = platform::runTextAction(options, folder, *files, stdout, stderr);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "insects: the output could not be written\n");
-    status = 1;
-  }
-  return status;
+  return outputWritten(platform::runTextAction(options, folder, *files, stdout, stderr));
 }

@@ -1,5 +1,8 @@
 // The printer of the printer echo: the system's print spooler (lpr, or lp), fed through a pipe
-// that stays open for the run, so that everything echoed becomes one print job at the end.
+// that stays open for the run, so that everything echoed becomes one print job at the end. A
+// spooler that ends before its job (a print command that fails at once, or one that cannot write
+// its output) is a failure of the printer, whether it is noticed on a write or while the program
+// waits for keys.
 #pragma once
 
 #include <sys/types.h>
@@ -36,6 +39,13 @@ class Printer {
   int write(std::uint8_t ch, int keyboardFd = -1, bool requestTaken = false);
   // The byte that write() left for kKeysTyped is not to be sent after all.
   void cancelWait() { waitingSince_.reset(); }
+
+  // The pipe to the spooler while one runs (else -1). A wait that watches it for nothing in
+  // particular wakes when the spooler has closed it: it has failed or ended before its job did.
+  int fd() const { return pipe_; }
+  // The spooler has gone between two bytes: it is let go, and none is started again before the
+  // next byte, which begins a new job.
+  void gone() { stop(); }
 
  private:
   bool start();

@@ -5,13 +5,35 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <new>
 
 namespace platform {
 
-void blockSignals() {
-  sigset_t all;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+namespace {
+// The faults: a blocked one raised by the thread itself would end the program at once, without
+// its handler.
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGABRT};
+constexpr std::size_t kFaultStackBytes = 64 * 1024;
+}  // namespace
+
+SoundThreadSignals::SoundThreadSignals() {
+  sigset_t set;
+  sigfillset(&set);
+  for (int fault : kFaults) sigdelset(&set, fault);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  stack_.reset(new (std::nothrow) char[kFaultStackBytes]);
+  if (!stack_) return;
+  stack_t stack{};
+  stack.ss_sp = stack_.get();
+  stack.ss_size = kFaultStackBytes;
+  if (::sigaltstack(&stack, nullptr) != 0) stack_.reset();
+}
+
+SoundThreadSignals::~SoundThreadSignals() {
+  if (!stack_) return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  ::sigaltstack(&off, nullptr);
 }
 
 void SilentTimer::start(console::SoundClock& clock) {
@@ -54,7 +76,7 @@ void SilentTimer::run(std::unique_lock<std::mutex>& lock, std::condition_variabl
 
 SilentSoundOutput::SilentSoundOutput() {
   thread_ = std::thread([this] {
-    blockSignals();
+    const SoundThreadSignals signals;
     std::unique_lock lock(mutex_);
     timer_.run(lock, changed_, quit_);
   });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -47,8 +48,19 @@ class SilentSoundOutput final : public console::SoundDevice {
   std::thread thread_;
 };
 
-// Keeps the signals off the calling thread: they are the program thread's business. Threads
-// started from it inherit this.
-void blockSignals();
+// For the life of a sound thread: the signals that ask something of the program are kept off it
+// (they are the program thread's business; threads started from it inherit this). A fault raised
+// in it (a memory fault in the sound library, say) still reaches the handler that gives the
+// terminal back, with a stack of its own to run on should the thread's stack be what overflowed.
+class SoundThreadSignals {
+ public:
+  SoundThreadSignals();
+  ~SoundThreadSignals();
+  SoundThreadSignals(const SoundThreadSignals&) = delete;
+  SoundThreadSignals& operator=(const SoundThreadSignals&) = delete;
+
+ private:
+  std::unique_ptr<char[]> stack_;
+};
 
 }  // namespace platform

@@ -112,9 +112,14 @@ std::unique_ptr<SoundStream> openCard(const std::shared_ptr<State>& state,
   auto errand = std::make_shared<Errand>();
   try {
     errand->thread = std::thread([state, errand] {
+      const SoundThreadSignals signals;
       std::unique_ptr<SoundStream> stream;
       try {
-        stream = SoundStream::open(state->library.c_str());
+        // The music's end is told at once, for the linger to count from there.
+        stream = SoundStream::open(state->library.c_str(), [state] {
+          std::lock_guard lock(state->mutex);
+          state->changed.notify_all();
+        });
       } catch (const std::exception&) {
         // no memory or no thread for it: no stream
       }
@@ -150,6 +155,7 @@ bool closeCard(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>
   s.closing = true;
   try {
     errand->thread = std::thread([state, errand] {
+      const SoundThreadSignals signals;
       errand->stream.reset();
       std::lock_guard lock(state->mutex);
       errand->done = true;
@@ -186,19 +192,15 @@ void fallBack(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>&
 }
 
 // The worker's round while the sound card is in use: opens the stream when the clock is first
-// started, then looks in on it a few times a second: closes it once it has had nothing to play
-// for the linger time (the next start opens it again), and hands the clock to the silent timer if
-// it stops taking samples. Returns when the device ends or falls silent.
+// started, then looks in on it only when something may be due: at the moment the stream would
+// have rendered nothing for the limit (it is then stuck, and the silent timer takes the clock),
+// and once the music has stopped, at the end of the linger time (the stream closes; the next
+// start opens it again). Returns when the device ends or falls silent.
 void serve(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>& lock) {
   State& s = *state;
-  const milliseconds lookIn =
-      std::max(std::min(s.options.linger, s.options.limit) / 4, milliseconds(10));
-  // Since when the stream has had nothing to play, and since when it has rendered nothing new
-  // while it plays; none (the epoch) while that does not hold.
+  // Since when the stream has had nothing to play; none (the epoch) while it plays.
   constexpr steady_clock::time_point kNone{};
   steady_clock::time_point idleSince = kNone;
-  steady_clock::time_point progressSince = kNone;
-  std::uint64_t lastRendered = 0;
   while (!s.quit) {
     if (!s.card) {
       s.changed.wait(lock, [&] { return s.quit || s.startPending; });
@@ -215,32 +217,46 @@ void serve(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>& lo
       s.last.bufferSamples = s.card->bufferSamples();
       if (s.startPending && s.clock != nullptr) s.card->drive(*s.clock);
       s.startPending = false;
-      idleSince = progressSince = kNone;
+      idleSince = kNone;
       continue;
     }
-    s.changed.wait_for(lock, lookIn, [&] { return s.quit; });
+    // The next look: when the stream is stuck if it renders nothing more, or when it has
+    // lingered long enough; a failure of the card is seen at the latest then too.
+    auto next = s.card->lastRendered() + s.options.limit;
+    if (idleSince != kNone) next = std::min(next, idleSince + s.options.linger);
+    // Any change wakes it too: the end of the music, a start, the device's end.
+    s.changed.wait_until(lock, std::max(next, steady_clock::now() + milliseconds(10)));
     if (s.quit) break;
     const steady_clock::time_point now = steady_clock::now();
     if (s.card->failed()) {
       fallBack(state, lock);
       return;
     }
+    if (now - s.card->lastRendered() >= s.options.limit) {
+      if (!s.card->driving()) {
+        // Stuck with nothing to play: it closes (or is left behind) as an idle stream does.
+        idleSince = kNone;
+        if (!closeCard(state, lock, s.options.limit)) {
+          s.last.gaveUp = true;
+          goSilent(s);
+          return;
+        }
+        continue;
+      }
+      s.last.gaveUp = true;
+      fallBack(state, lock);
+      return;
+    }
     if (s.card->driving()) {
       idleSince = kNone;
-      const std::uint64_t rendered = s.card->samplesRendered();
-      if (progressSince == kNone || rendered != lastRendered) {
-        progressSince = now;
-        lastRendered = rendered;
-      } else if (now - progressSince >= s.options.limit) {
-        s.last.gaveUp = true;
-        fallBack(state, lock);
-        return;
-      }
       continue;
     }
-    progressSince = kNone;
-    if (idleSince == kNone) idleSince = now;
+    if (idleSince == kNone) {
+      idleSince = now;
+      continue;
+    }
     if (now - idleSince < s.options.linger) continue;
+    idleSince = kNone;
     if (!closeCard(state, lock, s.options.limit)) {
       s.last.gaveUp = true;
       goSilent(s);
@@ -251,7 +267,7 @@ void serve(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>& lo
 }
 
 void work(const std::shared_ptr<State>& state) {
-  blockSignals();  // the sound card's threads, started from here, inherit this
+  const SoundThreadSignals signals;  // the sound card's threads, started from here, inherit this
   State& s = *state;
   std::unique_lock lock(s.mutex);
   try {
@@ -278,13 +294,13 @@ class OnDemandSound final : public console::SoundDevice {
  public:
   explicit OnDemandSound(const SoundOptions& options) : state_(std::make_shared<State>(options)) {}
   ~OnDemandSound() override {
+    if (!worker_.joinable()) return;  // no tone was ever asked for: nothing to wait for
     std::unique_lock lock(state_->mutex);
     state_->quit = true;
     state_->changed.notify_all();
     const bool ended = state_->changed.wait_for(lock, state_->options.limit * 3 / 4,
                                                 [this] { return state_->workerDone; });
     lock.unlock();
-    if (!worker_.joinable()) return;
     if (ended) {
       worker_.join();
     } else {

@@ -83,7 +83,8 @@ class Terminal : public console::Host {
   bool ending_ = false;
   // A request to end the program ended the wait for a larger window: no other wait follows.
   bool endedWhileTooSmall_ = false;
-  HeldInput heldInput_;  // read outside a wait for input, for the next check
+  HeldInput heldInput_;       // read outside a wait for input, for the next check
+  bool printerGone_ = false;  // the spooler has gone while the program waited: a failure to say
 };
 
 }  // namespace platform

@@ -28,6 +28,10 @@ void Terminal::deliverRequests(InputSink& sink) {
     sink.endRequested();
   }
   if (requests & kBreakRequest) sink.breakRequested();
+  if (printerGone_) {
+    printerGone_ = false;
+    sink.printerFailed();
+  }
 }
 
 bool Terminal::waitForResize() {
@@ -90,8 +94,14 @@ bool Terminal::waitReadable(std::optional<std::chrono::microseconds> timeout, In
       const auto left = std::max(*timeout, std::chrono::microseconds::zero());
       deadline = std::chrono::steady_clock::now() + left;
     }
-    const auto waited = Events::instance().wait({{keyboard_.fd(), POLLIN}}, kWaitEvents, deadline);
-    if (waited.ready) keyboard_.read(sink);  // nothing is held: it would have ended the wait
+    // The spooler's pipe is watched for its closing alone: its failure is said at once.
+    const auto waited = Events::instance().wait({{keyboard_.fd(), POLLIN}, {printer_.fd(), 0}},
+                                                kWaitEvents, deadline);
+    if (waited.ready & 1u) keyboard_.read(sink);  // nothing is held: it would have ended the wait
+    if (waited.ready & 2u) {
+      printer_.gone();
+      printerGone_ = true;
+    }
     arrived = waited.ready || waited.events;
   }
   // The wake-up that ended this wait is this wait's, also when it is taken in only now.

@@ -61,9 +61,9 @@ std::string verdictText(const shell::Judgement& j) {
     case Verdict::Empty:
       return "0";
     case Verdict::Extra:
-      return "E" + std::string(j.extra);
+      return std::string("E").append(j.extra);
     case Verdict::Accepted:
-      return "A" + std::to_string(j.number);
+      return std::string("A").append(std::to_string(j.number));
     case Verdict::AskAgain:
       return "-";
   }

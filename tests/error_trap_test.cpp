@@ -233,6 +233,54 @@ TEST(ErrorTrapTest, APrinterThatKeepsFailingAsksAgainAfterEveryAttempt) {
   for (int r : {3, 5, 7}) EXPECT_EQ(h.row(r), "");
 }
 
+// A printer that fails between two bytes (its spooler has gone) while a prompt waits: the prompt
+// comes at once, before any key, and after ENTER the prompt that waited goes on.
+TEST(ErrorTrapTest, APrinterFailureWhileAPromptWaitsAsksAtOnce) {
+  ProgramHarness h;
+  h.host.press(testing_support::printerKey()).type("7").press(testing_support::printerFailure());
+  const auto answer = [&] {
+    h.con.SetTextWindow(1, 25);
+    h.con.MoveCursor(3, 1);
+    return h.con.ReadLine("? ");
+  };
+  EXPECT_THROW(answer(), testing_support::FakeHost::OutOfInput);
+  EXPECT_EQ(h.row(3), "? 7");
+  EXPECT_EQ(h.row(4), "CHECK printer/paper, and then Press ENTER to resume:");
+  EXPECT_TRUE(h.trap.handling());
+
+  ProgramHarness r;
+  r.host.press(testing_support::printerKey()).type("7").press(testing_support::printerFailure());
+  r.host.line("").type("8").press(testing_support::enter());
+  r.con.SetTextWindow(1, 25);
+  r.con.MoveCursor(3, 1);
+  EXPECT_EQ(r.con.ReadLine("? "), "78");
+  EXPECT_FALSE(r.trap.handling());
+  EXPECT_EQ(r.host.printed, "78\r\n");  // the recovery prompt and its ENTER went to the screen only
+}
+
+// The break ends the program at once where the printer would now fail on "*Break*": no recovery
+// prompt comes first.
+TEST(ErrorTrapTest, ABreakWithAFailingPrinterEndsAtOnce) {
+  for (const auto& way : {testing_support::breakKey(), testing_support::ctrl('C')}) {
+    ProgramHarness h;
+    h.host.press(testing_support::printerKey()).type("12").press(way);
+    h.host.onEveryWait = [&h] {
+      if (h.row(3) == "12") h.host.printerFailures = 1000;  // fails from the break on
+    };
+    h.con.SetTextWindow(1, 25);
+    h.con.MoveCursor(3, 1);
+    try {
+      h.con.ReadLine("");
+      ADD_FAILURE() << "no end";
+    } catch (const console::ProgramExit& exit) {
+      EXPECT_EQ(exit.status, 0);
+    }
+    EXPECT_EQ(h.row(3), "12*Break*");
+    EXPECT_EQ(h.row(4), "");
+    EXPECT_EQ(h.host.printed, "12");
+  }
+}
+
 TEST(ErrorTrapTest, AFailureWhileHandlingEndsTheProgram) {
   ProgramHarness h;
   // A second failure while the recovery prompt waits.

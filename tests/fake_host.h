@@ -20,7 +20,7 @@ using console::KeyKind;
 
 // One scripted input: a key, or one of the requests the keyboard makes beside keys.
 struct Input {
-  enum class Type { Key, Break, End, Pause, PrinterToggle, HangUp } type = Type::Key;
+  enum class Type { Key, Break, End, Pause, PrinterToggle, HangUp, PrinterFailed } type = Type::Key;
   Key key{};
 };
 
@@ -44,6 +44,9 @@ inline Input pauseKey() {
 }
 inline Input printerKey() {
   return Input{Input::Type::PrinterToggle, {}};
+}
+inline Input printerFailure() {  // the printer has failed between two bytes
+  return Input{Input::Type::PrinterFailed, {}};
 }
 inline Input hangUp() {
   return Input{Input::Type::HangUp, {}};
@@ -152,6 +155,9 @@ class FakeHost : public console::Host {
         break;
       case Input::Type::HangUp:
         sink.hangUp();
+        break;
+      case Input::Type::PrinterFailed:
+        sink.printerFailed();
         break;
     }
   }

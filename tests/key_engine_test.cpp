@@ -193,14 +193,14 @@ TEST(KeyEngineTest, ThousandsOfExitsLeaveNoTrace) {
   for (int i = 0; i < 3000; ++i) h.host.line("1").line(i % 2 ? "4" : "5");
   std::size_t heapAfterFirstRounds = 0;
   int rounds = 0;
-  // The lowest and highest address of a local at a wait: their distance is how far apart the
-  // shallowest and the deepest waits lie, whichever way the stack grows.
+  // The lowest and highest frame address at a wait: their distance is how far apart the
+  // shallowest and the deepest waits lie, whichever way the stack grows. (The frame, not a local:
+  // AddressSanitizer may keep locals on stacks of its own, away from the thread's.)
   std::uintptr_t low = UINTPTR_MAX, high = 0;
   std::uintptr_t spreadInFirstRounds = 0;
   int waits = 0;
   h.host.onEveryWait = [&] {
-    char marker;
-    const auto here = reinterpret_cast<std::uintptr_t>(&marker);
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     low = std::min(low, here);
     high = std::max(high, here);
     if (++waits <= 400) spreadInFirstRounds = high - low;  // the first 200 rounds

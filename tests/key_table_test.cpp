@@ -27,7 +27,10 @@ int lineCount(const Lead& lead) {
 }
 
 std::string where(const Couplet& c, int lead) {
-  return "K" + std::to_string(c.id) + " lead " + std::to_string(lead);
+  return std::string("K")
+      .append(std::to_string(c.id))
+      .append(" lead ")
+      .append(std::to_string(lead));
 }
 
 TEST(KeyTable, FormsATreeRootedAtK1WhosePreviousLinksPointToTheParent) {

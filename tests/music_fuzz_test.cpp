@@ -164,14 +164,14 @@ TEST(MusicStringFuzz, HugeStringsAndNumbers) {
   const std::vector<Huge> cases = {
       {"a note and 100 000 digits", "C" + hundredThousand, true, 0},
       {"a tempo of 100 000 digits", "T" + hundredThousand, true, 0},
-      {"100 000 zeros before a length", "C" + std::string(100000, '0') + "4", true, 0},
+      {"100 000 zeros before a length", std::string("C").append(100000, '0').append("4"), true, 0},
       {"a sign and 100 000 digits", "O-" + hundredThousand, true, 0},
       {"100 000 blanks and tabs", std::string(50000, ' ') + std::string(50000, '\t') + "C", false,
        2},
-      {"a note and 100 000 dots", "C" + std::string(100000, '.'), false, 2},
+      {"a note and 100 000 dots", std::string("C").append(100000, '.'), false, 2},
       {"100 000 octave downs", std::string(100000, '<') + "C", false, 2},
-      {"100 000 semicolons", "C" + std::string(100000, ';'), true, 2},
-      {"100 000 short notes", "MLT255L64" + std::string(100000, 'C'), false, 100000},
+      {"100 000 semicolons", std::string("C").append(100000, ';'), true, 2},
+      {"100 000 short notes", std::string("MLT255L64").append(100000, 'C'), false, 100000},
   };
   for (const Huge& c : cases) {
     SCOPED_TRACE(c.name);

@@ -193,7 +193,7 @@ TEST(MusicStringPlayer, AStringLongerThanTheQueueWaitsForRoomAndQueuesEachEntryO
   std::string text = "ML T255 L64";
   std::vector<SoundEntry> expected;
   for (int n = 1; n <= 50; ++n) {
-    text += "N" + std::to_string(n);
+    text.append("N").append(std::to_string(n));
     expected.push_back(tone(console::noteFrequency((n - 1) / 12, (n - 1) % 12), 7));
   }
   std::optional<console::SoundClockStatus> atFirstTick;
@@ -260,6 +260,43 @@ TEST(SoundClock, AdvancingManyTicksStopsAtEveryEventAndRefusesAFullQueue) {
   }
   EXPECT_EQ(events, 4);
   EXPECT_EQ(clock.status().ticks, 38u * 10u + 1u);
+}
+
+// Waiting for room or for the drain, the player is woken only once its wait can end, not at
+// every note: a few wake-ups a second while the songs play.
+TEST(SoundClock, WaitsForRoomAndForTheDrainAreWokenOnlyWhenTheyCanEnd) {
+  console::SoundClock clock;
+  bool full = false;
+  for (std::size_t i = 0; i < console::SoundQueue::kCapacity; ++i)
+    ASSERT_TRUE(clock.tryQueue(tone(100, 10), full));
+  int events = 0;
+  clock.setListener([&] { ++events; });
+  clock.watchForRoom(3);
+  clock.start();
+  std::vector<int> eventsAtRoom;  // after each entry has started, with that much room
+  while (clock.room() < 4) {
+    clock.advance(1000);
+    if (clock.status().remaining == 10) eventsAtRoom.push_back(events);
+  }
+  // Nothing until the third place frees; from then on every event (the player has its room).
+  EXPECT_EQ(eventsAtRoom, (std::vector<int>{0, 0, 1, 3}));
+  clock.watch(false);
+  while (clock.advance(1000) > 0) {
+  }
+
+  // Three counted notes: the drain is reached when the second has come down to its last tick.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(clock.tryQueue(tone(100, 10), full));
+  events = 0;
+  clock.armDrainWatch();
+  clock.start();
+  while (!clock.drainReached()) {
+    EXPECT_EQ(events, 0);
+    clock.advance(1000);
+  }
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(clock.status().waiting, 1u);
+  EXPECT_EQ(clock.status().remaining, 1u);
+  clock.watch(false);
 }
 
 // ---- when play() returns -----------------------------------------------------------------------

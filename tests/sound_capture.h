@@ -15,10 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "console/music_player.h"
@@ -90,6 +92,11 @@ class AlsaFileAudio {
     }
     if (output == Output::SilentServer) {
       listenSilently();
+      // The server's client library keeps a cookie in the home and a runtime folder (in /tmp
+      // where no XDG_RUNTIME_DIR is set): here both go into this object's folder.
+      setFor("HOME", dir_.string());
+      setFor("XDG_CONFIG_HOME", (dir_ / "config").string());
+      setFor("PULSE_RUNTIME_PATH", (dir_ / "pulse-runtime").string());
       std::ofstream(config()) << "pcm.!default { type pulse; server \"unix:" << file().string()
                               << "\" }\n";
     } else {
@@ -100,6 +107,13 @@ class AlsaFileAudio {
   ~AlsaFileAudio() {
     if (server_ >= 0) ::close(server_);
     ::unsetenv("ALSA_CONFIG_PATH");
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
@@ -146,8 +160,16 @@ class AlsaFileAudio {
     }
   }
 
+  // Sets an environment variable for this object's life.
+  void setFor(const std::string& name, const std::string& value) {
+    const char* old = std::getenv(name.c_str());
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    ::setenv(name.c_str(), value.c_str(), 1);
+  }
+
   std::filesystem::path dir_;
   int server_ = -1;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace testing_support

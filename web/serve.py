@@ -10,6 +10,30 @@ import http.server
 import os
 import socket
 import sys
+import urllib.parse
+
+
+def accepts_gzip(header):
+    """Whether an Accept-Encoding header takes gzip: named (or x-gzip), or left to "*", with a
+    q-value above 0."""
+    named = {}
+    for item in header.split(","):
+        coding, *parameters = [part.strip() for part in item.split(";")]
+        if not coding:
+            continue
+        q = 1.0
+        for parameter in parameters:
+            name, _, value = parameter.partition("=")
+            if name.strip().lower() == "q":
+                try:
+                    q = float(value.strip())
+                except ValueError:
+                    q = 0.0
+        named[coding.lower()] = q
+    for coding in ("gzip", "x-gzip", "*"):
+        if coding in named:
+            return named[coding] > 0
+    return False
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
@@ -25,12 +49,16 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     }
 
     def send_head(self):
+        if "\0" in urllib.parse.unquote(self.path):
+            # No file has a NUL in its name: a request for one is malformed.
+            self.send_error(400, "Bad request: NUL in the path")
+            return None
         path = self.translate_path(self.path)
         if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
             path = os.path.join(path, "index.html")
         packed = path + ".gz"
-        accepts = self.headers.get("Accept-Encoding", "")
-        if (os.path.isfile(path) and os.path.isfile(packed) and "gzip" in accepts and
+        accepts = accepts_gzip(self.headers.get("Accept-Encoding", ""))
+        if (os.path.isfile(path) and os.path.isfile(packed) and accepts and
                 os.path.getmtime(packed) >= os.path.getmtime(path)):
             return self.send_packed(path, packed)
         return super().send_head()
@@ -93,6 +121,15 @@ def addresses_to_open(host, port):
 class Server(http.server.ThreadingHTTPServer):
     """A class of the site's own, so that an IPv6 host changes its address family, not the
     standard library's."""
+
+    def handle_error(self, request, client_address):
+        # A request that breaks the handler (or a client gone half-way) ends that connection
+        # only; the terminal that serves gets one line, never a traceback.
+        error = sys.exc_info()[1]
+        if isinstance(error, ConnectionError):
+            return  # the browser went away: nothing to say
+        print(f"serve.py: a request from {client_address[0]} failed: {type(error).__name__}",
+              file=sys.stderr, flush=True)
 
 
 def main():

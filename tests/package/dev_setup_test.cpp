@@ -1,5 +1,6 @@
 // ./dev as a newcomer without root meets it: each command asks only for its own Debian packages,
-// and without root and a working sudo it installs nothing but says what to run as root.
+// and where it cannot install them it says what to run with sudo or as root, without making sudo
+// ask for a password that would not help.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,22 +20,29 @@ using testing_support::runCommand;
 using testing_support::shellQuote;
 
 // A PATH of stand-ins: a user who is not root, a package database where nothing is installed,
-// an apt-get that records being called, and optionally a sudo that refuses.
+// an apt-get that records being called and fails, and optionally a sudo.
 class DevSetupTest : public testing::Test {
  protected:
   void SetUp() override {
     bin_ = fs::temp_directory_path() / ("insects-dev-setup-" + std::to_string(::getpid()));
     fs::remove_all(bin_);
     fs::create_directories(bin_);
-    for (const char* tool : {"dirname", "grep", "cat"}) {
+    for (const char* tool : {"dirname", "grep", "cat", "env"}) {
       const std::string real = runCommand(std::string("command -v ") + tool);
       fs::create_symlink(real.substr(0, real.find('\n')), bin_ / tool);
     }
-    script("id", "echo 1000");
+    groups("newcomer users");
     script("dpkg-query", "echo not-installed");
-    script("apt-get", "echo called >> " + shellQuote((bin_ / "apt-called").string()));
+    script("apt-get",
+           "echo called >> " + shellQuote((bin_ / "apt-called").string()) + "; exit 100");
   }
   void TearDown() override { fs::remove_all(bin_); }
+
+  // The user "newcomer", uid 1000, in these groups.
+  void groups(const std::string& names) {
+    script("id",
+           "case \"$1\" in -u) echo 1000 ;; -un) echo newcomer ;; -Gn) echo " + names + " ;; esac");
+  }
 
   void script(const std::string& name, const std::string& body) {
     std::ofstream(bin_ / name) << "#!/bin/sh\n" << body << "\n";
@@ -78,20 +86,38 @@ const struct {
   std::string command;
   std::set<std::string> packages;
 } kCases[] = {
-    {"run", {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev"}},
+    {"run",
+     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "man-db", "less"}},
     {"check",
      {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libgtest-dev",
       "python3"}},
     {"test",
-     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libgtest-dev",
-      "tmux", "procps", "dpkg-dev", "file", "lintian", "emscripten", "python3", "chromium",
-      "chromium-driver", "python3-selenium"}},
+     {"g++",
+      "cmake",
+      "make",
+      "pkg-config",
+      "libncurses-dev",
+      "libasound2-dev",
+      "man-db",
+      "less",
+      "libgtest-dev",
+      "tmux",
+      "procps",
+      "dpkg-dev",
+      "file",
+      "lintian",
+      "libasound2-plugins",
+      "emscripten",
+      "python3",
+      "chromium",
+      "chromium-driver",
+      "python3-selenium"}},
     {"bench",
      {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "libbenchmark-dev",
       "tmux", "dialog", "less", "python3", "strace"}},
     {"package",
-     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "dpkg-dev", "file",
-      "lintian"}},
+     {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "man-db", "less",
+      "dpkg-dev", "file", "lintian"}},
     {"web", {"cmake", "make", "emscripten", "python3"}},
 };
 
@@ -103,18 +129,53 @@ TEST_F(DevSetupTest, WithoutRootOrSudoEachCommandNamesItsPackagesAndTheCommandFo
     EXPECT_NE(out.output.find("su -c 'apt-get update && apt-get install --no-install-recommends "),
               std::string::npos)
         << out.output;
+    EXPECT_EQ(out.output.find("sudo"), std::string::npos) << out.output;
     EXPECT_EQ(out.output.find("command not found"), std::string::npos) << out.output;
   }
   EXPECT_FALSE(fs::exists(bin_ / "apt-called"));
 }
 
-TEST_F(DevSetupTest, ASudoThatRefusesEndsInTheSameMessage) {
-  script("sudo", "echo 'user is not in the sudoers file' >&2; exit 1");
-  const Outcome out = dev("run");
-  EXPECT_EQ(out.status, 1) << out.output;
-  EXPECT_NE(out.output.find("su -c 'apt-get update && apt-get install --no-install-recommends g++"),
-            std::string::npos)
-      << out.output;
+// Where sudo is there: used when it lets the user in without a password or the user is in the
+// group that Debian's sudoers let in (sudo then asks for the password); else never called but to
+// ask without a password. Each message offers the sudo line beside root's.
+TEST_F(DevSetupTest, WithSudoItIsUsedWhereItWouldLetTheUserInAndOfferedInTheMessage) {
+  const struct {
+    std::string name;
+    bool withoutPassword;
+    std::string groups;
+    bool allowed;
+  } rows[] = {
+      {"sudo lets the user in without a password", true, "newcomer users", true},
+      {"a member of the group sudo, whom sudo asks for the password", false, "newcomer sudo", true},
+      {"a user sudo would refuse", false, "newcomer users", false},
+  };
+  const std::string calls = (bin_ / "sudo-calls").string();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove(bin_ / "apt-called");
+    fs::remove(calls);
+    groups(row.groups);
+    script("sudo", "echo \"$*\" >> " + shellQuote(calls) + "\n[ \"$*\" = '-n true' ] && exit " +
+                       (row.withoutPassword ? "0" : "1") + "\nexec \"$@\"");
+    const Outcome out = dev("run");
+    EXPECT_EQ(out.status, 1) << out.output;
+    EXPECT_EQ(fs::exists(bin_ / "apt-called"), row.allowed) << out.output;
+    std::ifstream in(calls);
+    for (std::string call; std::getline(in, call);) {
+      if (!row.allowed) {
+        EXPECT_EQ(call, "-n true") << "sudo would ask for a password";
+      }
+    }
+    const std::string install = "apt-get update && apt-get install --no-install-recommends g++";
+    EXPECT_NE(out.output.find("Install them with sudo or as root"), std::string::npos)
+        << out.output;
+    EXPECT_NE(out.output.find("sudo sh -c '" + install), std::string::npos) << out.output;
+    EXPECT_NE(out.output.find("su -c '" + install), std::string::npos) << out.output;
+    EXPECT_EQ(
+        out.output.find("newcomer is not in the group sudo: it would refuse") != std::string::npos,
+        !row.allowed)
+        << out.output;
+  }
 }
 
 }  // namespace

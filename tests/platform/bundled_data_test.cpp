@@ -324,7 +324,7 @@ std::vector<std::string> entriesNotNamed(const DataFile& index,
     const std::vector<std::string> kinds = text_matching::kindsOf(name);
     for (int n : numbers) {
       if (n < 1 || n > static_cast<int>(readings.size())) continue;
-      opened += " " + std::to_string(n);
+      opened.append(" ").append(std::to_string(n));
       const std::string& words = readings[n - 1];
       if (text_matching::names(words, name)) {
         found = true;

@@ -132,6 +132,19 @@ TEST_F(CommandLineTest, TheOptionsPrintTheTextsAsPlainUtf8WithTheirExitStatus) {
        ""},
       {"extra", 2, {}, "usage: insects [--data DIR]"},
       {"--topics --topic 3", 2, {}, "only one of"},
+      // Control characters in an argument are named made visible, never sent to the terminal.
+      {"\"$(printf '\\033]0;PWNED\\033\\\\')\"", 2, {}, "unknown argument \"^[]0;PWNED^[\\\""},
+      {"--topic \"$(printf '\\033[2J')\"", 2, {}, "no topic \"^[[2J\""},
+      {"--data \"$(printf '/no\\033[2Jthing')\" --topics",
+       1,
+       {},
+       "/no^[[2Jthing (named by --data)"},
+      {"\"$(printf 'caf\\303\\251\\302\\233\\233')\"", 2, {}, "\"caf\xC3\xA9M-^[M-^[\""},
+      // An output that cannot be written is a failure, for every option that prints.
+      {"--help >/dev/full", 1, {}, "the output could not be written"},
+      {"--version >/dev/full", 1, {}, "the output could not be written"},
+      {"--version >&-", 1, {}, "the output could not be written"},
+      {"--topics >/dev/full", 1, {}, "the output could not be written"},
   };
   for (const auto& c : cases) {
     const Outcome r = run(shellQuote(program.string()) + " " + c.arguments, scratch_ / "empty");
@@ -149,6 +162,8 @@ TEST_F(CommandLineTest, TheOptionsPrintTheTextsAsPlainUtf8WithTheirExitStatus) {
     if (c.status == 0) {
       EXPECT_EQ(r.err, "") << c.arguments;
     }
+    for (char ch : r.err)
+      EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n') << c.arguments << r.err;
   }
 
   // The topics are 38 lines; a text is UTF-8 with LF line ends and no control code, its code
@@ -178,8 +193,14 @@ TEST_F(CommandLineTest, TheTextsAreFoundWhereverTheyAreNamedOrSaidWhereTheyWereL
   Outcome r = run(p + " --topic 26", empty);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  for (const fs::path& looked : {empty, tree / "libexec" / "data", tree / "share" / "insects"})
-    EXPECT_NE(r.err.find("\n  " + looked.string() + "\n"), std::string::npos) << r.err;
+  // Each folder looked in, with where it came from.
+  const std::pair<fs::path, std::string> looked[] = {
+      {empty, "the working folder"},
+      {tree / "libexec" / "data", "beside the program's build tree"},
+      {tree / "share" / "insects", "the installed folder"}};
+  for (const auto& [folder, origin] : looked)
+    EXPECT_NE(r.err.find("\n  " + folder.string() + " (" + origin + ")\n"), std::string::npos)
+        << r.err;
   EXPECT_NE(r.err.find("--data DIR"), std::string::npos);
   EXPECT_NE(r.err.find("INSECTS_DATA"), std::string::npos);
   // So does the full-screen program, before it takes the terminal.
@@ -198,7 +219,22 @@ TEST_F(CommandLineTest, TheTextsAreFoundWhereverTheyAreNamedOrSaidWhereTheyWereL
   r = run("INSECTS_DATA=" + shellQuote(kSourceData.string()) + " " + p + " --data . --topic 26",
           empty);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("not in\n  " + empty.string() + "\nName"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not in\n  " + empty.string() + " (named by --data)\nName"),
+            std::string::npos)
+      << r.err;
+  // A wrong INSECTS_DATA is named as such, its control characters made visible; one that names
+  // the installed folder (as the installed command sets it) is the installed folder.
+  r = run("INSECTS_DATA=\"$(printf '/no\\033[2Jthing')\" " + p + " --topics", empty);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("not in\n  /no^[[2Jthing (named by INSECTS_DATA)\nName"), std::string::npos)
+      << r.err;
+  r = run("INSECTS_DATA=" + shellQuote((tree / "libexec" / ".." / "share" / "insects").string()) +
+              " " + p + " --topics",
+          empty);
+  EXPECT_NE(r.err.find("not in\n  " + (tree / "libexec" / ".." / "share" / "insects").string() +
+                       " (the installed folder)\nName"),
+            std::string::npos)
+      << r.err;
 
   // The working directory, then the installed folder.
   r = run(p + " --topic 26", kSourceData);

@@ -159,8 +159,8 @@ TEST(TerminalEvents, ASignalDuringTheWaitForALargerWindowIsTakenByTheNextCheck) 
       std::this_thread::sleep_for(100ms);
       terminal.wake();
     });
+    const auto start = Clock::now();  // before the timer that sends SIGTERM starts
     std::thread sender = later(300ms, SIGTERM);
-    const auto start = Clock::now();
     terminal.present(screen, console::CursorShape::Hidden);
     waker.join();
     sender.join();

@@ -43,10 +43,11 @@ inline std::string k(console::KeyKind kind) {
     case KeyKind::Ignored:
       return "Ignored";
   }
-  return "KeyKind" + std::to_string(static_cast<int>(kind));  // a kind added since
+  return std::string("KeyKind").append(
+      std::to_string(static_cast<int>(kind)));  // a kind added since
 }
 inline std::string ch(int code) {
-  return "ch" + std::to_string(code);
+  return std::string("ch").append(std::to_string(code));
 }
 
 struct Recorder : console::InputSink {

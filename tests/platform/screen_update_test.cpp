@@ -35,22 +35,27 @@ struct TerminalType {
   bool heldWrap = true;      // the wrap after the last column waits for the next glyph (xenl)
   bool cornerDrawn = true;   // the bottom-right cell can be drawn without scrolling
   bool shapesCursor = true;  // the cursor's shape can be set
+  bool bce = true;           // erasing takes the background colour set (or no colours at all)
   friend std::ostream& operator<<(std::ostream& out, const TerminalType& t) {
     return out << t.name;
   }
 };
-const TerminalType kTypes[] = {{"xterm-256color"}, {"vt100", true, true, false}, {"tmux-256color"}};
+// tmux and screen erase in their own default background, not in the colour set (no bce).
+const TerminalType kTypes[] = {{"xterm-256color"},
+                               {"vt100", true, true, false},
+                               {"tmux-256color", true, true, true, false},
+                               {"screen", true, true, false, false}};
 // Automatic margins that wrap at once: ansi and cons25 insert a blank, sun too, pcansi cannot.
-const TerminalType kWrappingTypes[] = {{"ansi", false, true, false},
+const TerminalType kWrappingTypes[] = {{"ansi", false, true, false, false},
                                        {"cons25", false, true, false},
-                                       {"pcansi", false, false, false},
+                                       {"pcansi", false, false, false, false},
                                        {"sun", false, true, false}};
 
 // An update and a terminal model for one terminal type; every update is checked cell by cell
 // against code page 437's glyphs, and the cursor's place and shape.
 struct Rig {
   explicit Rig(const TerminalType& t)
-      : type(t), description(t.name), loaded(description.loaded()), terminal(t.heldWrap) {
+      : type(t), description(t.name), loaded(description.loaded()), terminal(t.heldWrap, t.bce) {
     if (loaded) update.emplace(platform::Terminal::terminfoCodes(), true);
   }
 
@@ -70,6 +75,9 @@ struct Rig {
         if (r == kRows && c == kColumns && !type.cornerDrawn) continue;  // left as it is
         ASSERT_EQ(terminal.cell(r, c), glyphs[screen.cell(r, c).ch])
             << "row " << r << ", column " << c;
+        // Blanks too in the screen's colours, not in what a terminal erases in.
+        ASSERT_EQ(terminal.background(r, c), terminal.backgroundSet())
+            << "the background of row " << r << ", column " << c;
       }
     }
     EXPECT_FALSE(terminal.inserting()) << "insert mode left on";

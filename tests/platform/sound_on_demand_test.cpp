@@ -94,6 +94,32 @@ TEST(SoundOnDemand, DISABLED_TheStreamOpensAtTheFirstToneAndClosesOnceTheMusicHa
   ASSERT_TRUE(eventually(*device, [](const auto& now) { return !now.streamOpen; }));
 }
 
+// A run that never played a tone ends without waiting: there is no worker to wait for (the
+// program's end came 0.75 s after the terminal was given back). After music, the worker asleep
+// between songs ends at once too.
+TEST(SoundOnDemand, EndingWaitsForNoWorkerThatWasNeverStartedAndNotForOneAsleep) {
+  auto device = platform::openSoundDevice();
+  auto start = std::chrono::steady_clock::now();
+  device.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
+
+  platform::SoundOptions options;
+  options.library = "libinsects-no-such-sound-library.so.0";  // silent: the timer keeps the time
+  device = platform::openSoundDevice(options);
+  {
+    BlockingHost host;
+    console::Console console(host);
+    RaisingHandler failures;
+    console::MusicStringPlayer player(console, failures, *device);
+    player.play("mb t255 l64 c");
+    testing_support::waitUntilStopped(console, player.clock());
+    ASSERT_TRUE(platform::soundOutputInfo(*device).silent);
+  }
+  start = std::chrono::steady_clock::now();
+  device.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
+}
+
 TEST(SoundOnDemand, MusicQueuedBeforeTheDeviceIsReadyLosesNothing) {
   // Background music queues and returns at once, before the device's thread has found out that
   // there is no sound library: the silent timer then runs the clock from its first tick.

@@ -64,6 +64,20 @@ TEST_F(TerminalTest, CtrlCAtAPromptWritesBreakAfterTheTypedText) {
   EXPECT_EQ(t.row(25), "");
 }
 
+// Ctrl-S and Ctrl-Q are typed keys (their glyphs), not the terminal's flow control that would
+// hold the output back until Ctrl-Q.
+TEST_F(TerminalTest, CtrlSAndCtrlQAreTypedAsTheirGlyphs) {
+  TmuxSession t(kBinary, kData);
+  startToMainMenu(t);
+  t.keys("C-s");
+  t.keys("C-q");
+  t.type("x");
+  EXPECT_TRUE(t.waitForRow(25, "ENTER choice (number):  \u203C\u25C4x")) << t.row(25);
+  EXPECT_EQ(t.row(25), "\u263B ENTER choice (number):  \u203C\u25C4x");
+  t.keys("C-\\\\");
+  EXPECT_EQ(t.exitStatus(), 0);
+}
+
 TEST_F(TerminalTest, ATerminatingSignalIsABreakRequest) {
   TmuxSession t(kBinary, kData);
   startToMainMenu(t);
@@ -153,14 +167,20 @@ TEST_F(TerminalTest, GroupTwelvePlaysTheCricketSongsFirst) {
   EXPECT_TRUE(t.waitForRow(25, "Press ENTER to continue:  x"));
 }
 
+// Short of the screen by a column or a row is too small as well: the screens are never drawn cut.
 TEST_F(TerminalTest, ASmallTerminalGetsANoticeUntilItIsResized) {
-  TmuxSession t(kBinary, kData, 70, 20);
-  ASSERT_TRUE(t.waitForRow(1, "Please make this terminal at least 80 x 25"));
-  t.resize(80, 25);
-  ASSERT_TRUE(t.waitForRow(10, "Z U Z U D E D"));
-  ASSERT_TRUE(t.waitForRow(6, "M O R V A N T E L I C"));
-  t.keys("C-\\\\");
-  EXPECT_EQ(t.exitStatus(), 0);
+  for (const auto& [columns, rows] : {std::pair{70, 20}, {79, 25}, {80, 24}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    TmuxSession t(kBinary, kData, columns, rows);
+    ASSERT_TRUE(t.waitForRow(1, "Please make this terminal at least 80 x 25 (now " +
+                                    std::to_string(columns) + " x " + std::to_string(rows) + ")."));
+    for (int r = 2; r <= rows; ++r) EXPECT_EQ(t.row(r), "") << r;
+    t.resize(80, 25);
+    ASSERT_TRUE(t.waitForRow(10, "Z U Z U D E D"));
+    ASSERT_TRUE(t.waitForRow(6, "M O R V A N T E L I C"));
+    t.keys("C-\\\\");
+    EXPECT_EQ(t.exitStatus(), 0);
+  }
 }
 
 // Too small a terminal in the middle of a run: the notice replaces the screen, and once the

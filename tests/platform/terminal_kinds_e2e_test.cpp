@@ -39,9 +39,16 @@ TEST_F(TerminalKindsTest, PaddingOfVt100NeverShowsAsText) {
 }
 
 // A type terminfo does not know and one that cannot place the cursor are refused alike: one
-// message on standard error, status 1, and nothing drawn.
+// message on standard error, status 1, and nothing drawn. A type with control characters in it is
+// named with them made visible.
 TEST_F(TerminalKindsTest, TerminalsThatCannotPlaceTheCursorAreRefusedLikeUnknownOnes) {
-  const struct { const char* term; } cases[] = {{"dumb"}, {"no-such-terminal"}, {""}};
+  const struct {
+    const char* term;   // as the shell writes it
+    const char* shown;  // as the message names it
+  } cases[] = {{"dumb", "dumb"},
+               {"no-such-terminal", "no-such-terminal"},
+               {"", "(TERM not set)"},
+               {"\"$(printf 'x\\033[2Jy\\007')\"", "x^[[2Jy^G"}};
   std::string firstMessage;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term);
@@ -56,7 +63,9 @@ TEST_F(TerminalKindsTest, TerminalsThatCannotPlaceTheCursorAreRefusedLikeUnknown
       std::getline(in, message);
     }
     std::remove(errors.c_str());
-    EXPECT_EQ(message.rfind("insects: the terminal type \"", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("insects: the terminal type \"" + std::string(c.shown) + "\"", 0), 0u)
+        << message;
+    for (char ch : message) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << message;
     EXPECT_NE(message.find("cannot show this program's screens"), std::string::npos) << message;
     // The same words for every refused type, but for the type named in it.
     const std::string general = message.substr(message.find("\" cannot"));

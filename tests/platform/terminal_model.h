@@ -2,7 +2,9 @@
 // tests replay (xterm, vt100, tmux, and the ANSI consoles ansi, cons25, pcansi and sun): what each
 // cell shows, where the cursor is, the parameter of the last cursor shape sequence, and whether a
 // cell was written or erased since the last mark (a cell that was neither may still show a stale
-// pixel from an older screen). Anything that would scroll the screen is a failure.
+// pixel from an older screen), and each cell's background colour: a glyph takes the colour set,
+// an erased cell the colour set only where the terminal erases in it (terminfo's bce), else the
+// terminal's own default. Anything that would scroll the screen is a failure.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,9 +23,16 @@ class TerminalModel {
   // With `heldWrap`, a glyph written to the last column holds the wrap back until the next glyph
   // (xterm, vt100: terminfo's xenl); without it the cursor wraps at once, and a glyph written to
   // the bottom-right cell scrolls the screen (the ANSI consoles).
-  explicit TerminalModel(bool heldWrap = true) : heldWrap_(heldWrap) {
+  // With `bce`, erasing takes the background colour set.
+  explicit TerminalModel(bool heldWrap = true, bool bce = true) : heldWrap_(heldWrap), bce_(bce) {
     for (auto& row : cells_) row.fill(" ");
+    for (auto& row : backgrounds_) row.fill(kDefaultColour);
   }
+
+  static constexpr int kDefaultColour = -1;  // the terminal's own background
+  // A cell's background colour (0 to 7 as set, or kDefaultColour), and the colour set now.
+  int background(int row, int column) const { return backgrounds_[row - 1][column - 1]; }
+  int backgroundSet() const { return background_; }
 
   void feed(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size();) i = step(bytes, i);
@@ -83,6 +92,7 @@ class TerminalModel {
     }
     if (inserting_) insertBlanks(1);
     cells_[row_ - 1][column_ - 1] = glyph;
+    backgrounds_[row_ - 1][column_ - 1] = background_;
     fresh_[row_ - 1][column_ - 1] = true;
     if (column_ < kColumns) {
       ++column_;
@@ -97,15 +107,20 @@ class TerminalModel {
 
   void insertBlanks(int n) {
     auto& cells = cells_[row_ - 1];
+    auto& backgrounds = backgrounds_[row_ - 1];
     for (int c = kColumns; c >= column_; --c) {
       cells[c - 1] = c - n >= column_ ? cells[c - n - 1] : " ";
+      backgrounds[c - 1] = c - n >= column_ ? backgrounds[c - n - 1] : erasedColour();
       fresh_[row_ - 1][c - 1] = true;
     }
   }
 
+  int erasedColour() const { return bce_ ? background_ : kDefaultColour; }
+
   void erase(int row, int from, int to) {
     for (int c = from; c <= to; ++c) {
-      cells_[row - 1][c - 1] = " ";
+      cells_[row - 1][c - 1].assign(1, ' ');
+      backgrounds_[row - 1][c - 1] = erasedColour();
       fresh_[row - 1][c - 1] = true;
     }
   }
@@ -200,8 +215,16 @@ class TerminalModel {
       case 'l':
         if (p.size() == 1 && p[0] == 4) inserting_ = final == 'h';  // insert mode
         break;
-      case 'm':
-        break;  // attributes
+      case 'm':  // attributes: of them the background colour counts
+        for (std::size_t k = 0; k < p.size(); ++k) {
+          if (p[k] == 0 || p[k] == 49) background_ = kDefaultColour;
+          if (p[k] >= 40 && p[k] <= 47) background_ = p[k] - 40;
+          if ((p[k] == 38 || p[k] == 48) && k + 2 < p.size() && p[k + 1] == 5) {
+            if (p[k] == 48) background_ = p[k + 2];
+            k += 2;
+          }
+        }
+        break;
       default:
         ADD_FAILURE() << "unknown control sequence ending in " << final;
     }
@@ -214,6 +237,9 @@ class TerminalModel {
   }
 
   bool heldWrap_;
+  bool bce_;
+  int background_ = kDefaultColour;
+  std::array<std::array<int, kColumns>, kRows> backgrounds_{};
   std::array<std::array<std::string, kColumns>, kRows> cells_;
   std::array<std::array<bool, kColumns>, kRows> fresh_{};
   int row_ = 1, column_ = 1;

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -205,6 +206,15 @@ std::function<void(Pane&)> press(const std::string& names) {
   return [names](Pane& p) { p.keys(names); };
 }
 
+// The crashing stand-in for the sound library first on the loader's path, faulting in one call.
+const std::string kFaultInOpening =
+    "env LD_LIBRARY_PATH=" INSECTS_BUILD_DIR "/faulting-sound INSECTS_TEST_FAULT=open";
+const std::string kFaultInWriting =
+    "env LD_LIBRARY_PATH=" INSECTS_BUILD_DIR "/faulting-sound INSECTS_TEST_FAULT=writei";
+void toTheSongs(Pane& p) {
+  p.keys("1 Enter 1 2 Enter");
+}
+
 struct Case {
   const char* name;
   std::function<void(Pane&)> setUp;
@@ -229,7 +239,12 @@ class Signals : public testing::TestWithParam<Case> {
 
 TEST_P(Signals, EndsInTimeOrGoesOnWithTheTerminalRestored) {
   const Case& c = GetParam();
-  if (*c.launcher && INSECTS_SANITIZED) {
+  const bool soundLibrary =
+      std::string_view(c.launcher).find("faulting-sound") != std::string::npos;
+#ifndef INSECTS_HAVE_ALSA
+  if (soundLibrary) GTEST_SKIP() << "built without the sound card's output";
+#endif
+  if (*c.launcher && !soundLibrary && INSECTS_SANITIZED) {
     // The sanitizers' own checks need descriptors (a pipe to probe memory): with few left they
     // report faults that are not there.
     GTEST_SKIP() << "few descriptors are tried in the plain build";
@@ -298,7 +313,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"TooFewDescriptorsToStart", noStart, nothing, 1s, 1, "", 80, 25,
                          "prlimit --nofile=4:4"},
                     Case{"FewDescriptorsAtAPrompt", toMainMenu, press("C-\\\\"), 1s, 0,
-                         kBreakAtTheMenu, 80, 25, "prlimit --nofile=5:5"}),
+                         kBreakAtTheMenu, 80, 25, "prlimit --nofile=5:5"},
+                    // A sound library that crashes on the sound card's threads, as the songs
+                    // begin (the first tone comes within the introduction's first seconds).
+                    Case{"SegvInTheSoundLibraryOpening", toMainMenu, toTheSongs, 8s, 128 + SIGSEGV,
+                         "", 80, 25, kFaultInOpening.c_str()},
+                    Case{"SegvInTheSoundLibraryWriting", toMainMenu, toTheSongs, 8s, 128 + SIGSEGV,
+                         "", 80, 25, kFaultInWriting.c_str()}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 class Suspend : public testing::Test {
@@ -413,23 +434,63 @@ TEST_F(Spooler, OneThatStopsTakingTextIsAPrinterFailureThatTheUserCanSwitchOff) 
 }
 
 // Every request to end the program ends the wait for a printer that takes nothing: the signals
-// and the break key alike, the signals' breaks too (no "CHECK printer/paper" after it).
+// and the break key alike, the signals' breaks too (no "CHECK printer/paper" after it). A spooler
+// that ends before its job (the everyday `lpr` with no printer set up, one that cannot write its
+// output) is said at once, with no key typed; no other spooler is started while the prompt waits,
+// and one request ends the program from there.
+enum class SpoolerKind { Stuck, Exits, FullDisk };
 struct WayOut {
   const char* name;
+  SpoolerKind spooler;
   int signal;  // 0: the break key
   friend std::ostream& operator<<(std::ostream& out, const WayOut& w) { return out << w.name; }
 };
-class StuckSpooler : public Spooler, public testing::WithParamInterface<WayOut> {};
+class FailingSpooler : public Spooler, public testing::WithParamInterface<WayOut> {
+ protected:
+  int starts() const {
+    const std::string text = readFile(bin_ / "starts");
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  }
+};
 
-TEST_P(StuckSpooler, EndsTheWaitForThePrinter) {
-  const std::string spooler = stuckSpooler(bin_ / "pid");
-  if (spooler.empty()) GTEST_SKIP() << "no python3";
+TEST_P(FailingSpooler, SaysSoAndEndsOnOneRequest) {
+  const std::string record = "echo started >>" + shellQuote((bin_ / "starts").string()) + "\n";
+  std::string spooler;
+  switch (GetParam().spooler) {
+    case SpoolerKind::Stuck:
+      spooler = stuckSpooler(bin_ / "pid");
+      if (spooler.empty()) GTEST_SKIP() << "no python3";
+      break;
+    case SpoolerKind::Exits:
+      spooler = record + "exit 3";
+      break;
+    case SpoolerKind::FullDisk:
+      spooler = record + "exec cat >/dev/full";
+      break;
+  }
   Pane p(kData, 80, 25, path(spooler));
   toMainMenu(p);
-  ASSERT_TRUE(printUntilThePrinterFails(p, bin_ / "pid")) << p.screen();
-  const int prompts = printerPrompts(p);
-  p.keys("Enter");  // try again: the printer still takes nothing, and the program waits for it
-  std::this_thread::sleep_for(300ms);
+  int prompts = 0;
+  if (GetParam().spooler == SpoolerKind::Stuck) {
+    ASSERT_TRUE(printUntilThePrinterFails(p, bin_ / "pid")) << p.screen();
+    prompts = printerPrompts(p);
+    p.keys("Enter");  // try again: the printer still takes nothing, and the program waits for it
+    std::this_thread::sleep_for(300ms);
+  } else {
+    p.keys("C-t");
+    p.keys("6");  // echoed: the spooler starts, and ends
+    ASSERT_TRUE(p.waitForRow(25, "CHECK printer/paper, and then Press ENTER to resume:", 5s))
+        << p.screen();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(starts(), 1) << "spoolers started before the prompt was answered";
+    EXPECT_EQ(printerPrompts(p), 1) << p.screen();
+    p.keys("Enter");  // answered: the prompt line is blank again
+    EXPECT_TRUE(p.waitFor([&] { return printerPrompts(p) == 0; }, 5s)) << p.screen();
+    p.keys("7");  // the next echo starts a new job, which fails as well
+    EXPECT_TRUE(p.waitFor([&] { return printerPrompts(p) == 1; }, 5s)) << p.screen();
+    EXPECT_EQ(starts(), 2);
+    prompts = 1;
+  }
   const auto start = Clock::now();
   if (GetParam().signal != 0) {
     p.signal(GetParam().signal);
@@ -442,10 +503,18 @@ TEST_P(StuckSpooler, EndsTheWaitForThePrinter) {
   expectOrdinaryModes(p.modesAfter(), "after the end");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StuckSpooler,
-                         testing::Values(WayOut{"Term", SIGTERM}, WayOut{"Hup", SIGHUP},
-                                         WayOut{"Int", SIGINT}, WayOut{"Quit", SIGQUIT},
-                                         WayOut{"BreakKey", 0}),
+INSTANTIATE_TEST_SUITE_P(Table, FailingSpooler,
+                         testing::Values(WayOut{"StuckTerm", SpoolerKind::Stuck, SIGTERM},
+                                         WayOut{"StuckHup", SpoolerKind::Stuck, SIGHUP},
+                                         WayOut{"StuckInt", SpoolerKind::Stuck, SIGINT},
+                                         WayOut{"StuckQuit", SpoolerKind::Stuck, SIGQUIT},
+                                         WayOut{"StuckBreakKey", SpoolerKind::Stuck, 0},
+                                         WayOut{"ExitsBreakKey", SpoolerKind::Exits, 0},
+                                         WayOut{"ExitsTerm", SpoolerKind::Exits, SIGTERM},
+                                         WayOut{"ExitsInt", SpoolerKind::Exits, SIGINT},
+                                         WayOut{"ExitsHup", SpoolerKind::Exits, SIGHUP},
+                                         WayOut{"FullDiskBreakKey", SpoolerKind::FullDisk, 0},
+                                         WayOut{"FullDiskTerm", SpoolerKind::FullDisk, SIGTERM}),
                          [](const testing::TestParamInfo<WayOut>& info) {
                            return std::string(info.param.name);
                          });

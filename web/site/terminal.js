@@ -856,7 +856,8 @@ const Insects = (() => {
   // shows at the next load, and from its copy without one.
   function registerWorker() {
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-      navigator.serviceWorker.register('sw.js').catch(() => {});
+      // Checked at every load: the browser's own checks may wait while the page is busy.
+      navigator.serviceWorker.register('sw.js').then((r) => r.update()).catch(() => {});
     }
   }
 

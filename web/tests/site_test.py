@@ -4,13 +4,16 @@ site, keys are typed through the browser and the screen is read from the page's 
 runs the terminal program in tmux beside it and compares the two hosts' screens.
 
 Environment: INSECTS_SITE (the built site), INSECTS_BINARY and INSECTS_DATA (the terminal program
-and its texts, for the comparison). Exits with 77, which CTest reports as skipped, when the site
-has not been built or the browser or its driver is missing."""
+and its texts, for the comparison), INSECTS_TIME_LIMIT (seconds; past it the run cleans up and
+fails, before the test runner would kill it and leave its browsers' files). Exits with 77, which
+CTest reports as skipped, when the site has not been built or the browser or its driver is
+missing."""
+import atexit
 import functools
-import http.server
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -57,7 +60,7 @@ class Site:
 
     def __init__(self, directory=SITE):
         handler = functools.partial(serve.SiteHandler, directory=directory)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server = serve.Server(("127.0.0.1", 0), handler)
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
@@ -82,6 +85,51 @@ addEventListener('unhandledrejection', (e) => window.__pageErrors.push(
 
 class PageError(AssertionError):
     """The page logged an uncaught error."""
+
+
+# What the run's browsers and panes keep (profiles, Chromium's crash reports and temporary folders,
+# tmux sockets, copies of the site) goes into one folder of the run's own, the browsers' home and
+# temporary folder: removed at the end, with the browsers and panes still open, however it ends.
+SCRATCH = None
+BROWSERS = []
+PANES = []
+
+
+def make_scratch():
+    global SCRATCH
+    SCRATCH = tempfile.mkdtemp(prefix="insects-web-test-")
+    home = os.path.join(SCRATCH, "home")
+    os.mkdir(home)
+    for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                 "CHROME_CONFIG_HOME"):
+        os.environ.pop(name, None)
+    os.environ.update(HOME=home, TMPDIR=SCRATCH)
+    tempfile.tempdir = SCRATCH
+    atexit.register(clean_up)
+
+
+def clean_up():
+    for driver in BROWSERS:
+        if driver.service.process is None or driver.service.process.poll() is not None:
+            continue  # quit already
+        try:
+            driver.quit()
+        except Exception:  # noqa: BLE001  a browser that does not answer is stopped below
+            pass
+        if driver.service.process and driver.service.process.poll() is None:
+            driver.service.process.kill()
+    BROWSERS.clear()
+    for pane in PANES:
+        pane.stop()
+    if SCRATCH:
+        shutil.rmtree(SCRATCH, True)
+
+
+def time_limit(signum, frame):
+    print(f"FAILED: not done within INSECTS_TIME_LIMIT ({os.environ['INSECTS_TIME_LIMIT']} s)",
+          flush=True)
+    clean_up()
+    os._exit(1)
 
 
 # Chromium refuses its sandbox as root, and it cannot build one where user namespaces are
@@ -113,6 +161,7 @@ def start_browser(width=1024, height=700, phone=False):
         raise
     driver.profile = profile
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ERRORS_WATCH})
+    BROWSERS.append(driver)
     return driver
 
 
@@ -181,6 +230,7 @@ class Tmux:
         # The server's socket in a folder of this pane's own, removed with it: tmux's kill-server
         # leaves its socket file behind.
         self.folder = tempfile.mkdtemp(prefix="insects-web-tmux-")
+        PANES.append(self)
         self.socket = os.path.join(self.folder, "socket")
         # The pane stays while this test lives, and goes with its server if the test is killed.
         script = f"cd '{DATA}' && LC_ALL=C.UTF-8 '{BINARY}'; exec tail --pid={os.getpid()} -f /dev/null"
@@ -338,8 +388,11 @@ class DesktopTest(BrowserTest):
         p.to_main_menu(self)
         p.ctrl("t")  # the printer echo on
         p.line("9")  # refused: asked again, and the echo has it on paper
-        self.assertTrue(p.wait_for(lambda: "9" in self.driver.execute_script(
-            "return Insects.printer.text;")))
+        paper = lambda: self.driver.execute_script("return Insects.printer.text;")
+        # The typed answer, its line end as one new line, and the prompt asked again.
+        expected = "9\n\u263b ENTER choice (number):  "
+        self.assertTrue(p.wait_for(lambda: paper().endswith("(number):  ")), repr(paper()))
+        self.assertEqual(paper(), expected)
         self.assertTrue(self.driver.find_element("id", "printer-button").is_displayed())
         p.ctrl("\\")
         self.assertTrue(p.wait_for(self.driver.find_element("id", "restart").is_displayed))
@@ -994,6 +1047,9 @@ class KeyDrawingsTest(BrowserTest):
         self.assertTrue(dialog.find_element("css selector", "svg[aria-label]").size["width"] > 400)
         p.keys(Keys.ESCAPE)
         self.assertTrue(p.wait_for(lambda: not dialog.is_displayed()))
+        # The typing goes on at the page's keyboard once it has the focus again.
+        self.assertTrue(p.wait_for(lambda: self.driver.execute_script(
+            "return document.activeElement && document.activeElement.id;") == "keyboard"))
         p.line("1")
         self.assertTrue(p.wait_for_row(4, "ID COMPLETE:"), p.rows())
         self.assertTrue(p.wait_for(lambda: key_view(self.driver)["heading"] == "The road taken"))
@@ -1067,6 +1123,46 @@ class ServerTest(unittest.TestCase):
         with urllib.request.urlopen(site.url + "insects.wasm") as response:
             self.assertEqual(response.headers["Content-Type"], "application/wasm")
 
+    def test_the_gzip_copies_go_only_where_the_q_values_take_them(self):
+        import urllib.request
+        site = Site()
+        self.addCleanup(site.stop)
+        for header, packed in (("gzip", True), ("GZIP", True), ("x-gzip", True),
+                               ("deflate, gzip;q=0.5", True), ("br;q=1.0, gzip ; q=0.001", True),
+                               ("*", True), ("gzip;q=0", False), ("gzip;q=0.000", False),
+                               ("x-gzip-not", False), ("*;q=0", False), ("gzip;q=0, *", False),
+                               ("identity", False), ("gzip;q=nonsense", False)):
+            request = urllib.request.Request(site.url + "insects.wasm",
+                                             headers={"Accept-Encoding": header})
+            with urllib.request.urlopen(request) as response:
+                self.assertEqual(response.headers["Content-Encoding"],
+                                 "gzip" if packed else None, header)
+
+    def test_a_path_with_a_nul_is_a_bad_request_and_the_server_says_no_traceback(self):
+        import http.client
+        server = subprocess.Popen(
+            [sys.executable, os.path.join(HERE, "..", "serve.py"), SITE, "0"],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+            env={**os.environ, "PYTHONDONTWRITEBYTECODE": "1"})
+        self.addCleanup(server.wait, 10)
+        self.addCleanup(server.kill)
+        port = int(server.stdout.readline().split(" port ")[1].split(";")[0])
+        for path in ("/%00", "/a%00b/index.html", "/index.html%00.gz", "/%2500"):
+            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+            connection.request("GET", path, headers={"Accept-Encoding": "gzip"})
+            status = connection.getresponse().status
+            connection.close()
+            self.assertEqual(status, 404 if path == "/%2500" else 400, path)
+        # The server still serves, and has said nothing on its error output.
+        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+        connection.request("GET", "/")
+        self.assertEqual(connection.getresponse().status, 200)
+        connection.close()
+        server.send_signal(signal.SIGINT)
+        _, errors = server.communicate(timeout=10)
+        self.assertNotIn("Traceback", errors)
+        self.assertEqual(errors, "")
+
 
 class OfflineTest(BrowserTest):
     def test_after_one_visit_the_program_runs_without_the_network(self):
@@ -1119,6 +1215,69 @@ class RebuiltSiteTest(unittest.TestCase):
         self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
 
 
+# The worker of the site's first builds: everything from its cache, the network only for what the
+# cache lacks.
+FIRST_WORKER = """'use strict';
+const CACHE = 'insects-first';
+const FILES = [%s];
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES))
+    .then(() => self.skipWaiting()));
+});
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(names.filter((n) => n !== CACHE).map((n) => caches.delete(n))))
+    .then(() => self.clients.claim()));
+});
+self.addEventListener('fetch', (event) => {
+  if (event.request.method !== 'GET') return;
+  event.respondWith(caches.open(CACHE)
+    .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+    .then((cached) => cached || fetch(event.request)));
+});
+"""
+
+
+class FirstBuildVisitorTest(unittest.TestCase):
+    def test_a_visitor_of_the_first_build_gets_the_new_site_at_the_next_load(self):
+        copy = tempfile.mkdtemp(prefix="insects-site-")
+        self.addCleanup(shutil.rmtree, copy, True)
+        shutil.copytree(SITE, copy, dirs_exist_ok=True)
+        worker = os.path.join(copy, "sw.js")
+        with open(worker, encoding="utf-8") as f:
+            built = f.read()
+        files = built[built.index("const FILES = [") + len("const FILES = ["):built.index("];")]
+        with open(worker, "w", encoding="utf-8") as f:
+            f.write(FIRST_WORKER % files)
+        if os.path.exists(worker + ".gz"):
+            os.remove(worker + ".gz")
+        site = Site(copy)
+        self.addCleanup(site.stop)
+        driver = start_browser()
+        self.addCleanup(shutil.rmtree, driver.profile, True)
+        self.addCleanup(driver.quit)
+        driver.get(site.url)
+        p = Page(driver)
+        self.assertTrue(p.wait_for(lambda: driver.execute_script(
+            "return !!navigator.serviceWorker.controller;"), timeout=20))
+        driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]());")
+        # The new build, with its own worker.
+        with open(worker, "w", encoding="utf-8") as f:
+            f.write(built)
+        index = os.path.join(copy, "index.html")
+        with open(index, encoding="utf-8") as f:
+            page = f.read()
+        with open(index, "w", encoding="utf-8") as f:
+            f.write(page.replace("<title>Insects</title>", "<title>Insects rebuilt</title>"))
+        if os.path.exists(index + ".gz"):
+            os.remove(index + ".gz")
+        # One load: the first build's worker shows its copy, and the new site follows on its own.
+        driver.refresh()
+        self.assertTrue(p.wait_for(lambda: driver.title == "Insects rebuilt", timeout=20),
+                        driver.title)
+        self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
+
+
 class BothHostsTest(BrowserTest):
     def test_the_two_hosts_show_the_same_screens(self):
         if not BINARY or not shutil.which("tmux"):
@@ -1152,6 +1311,10 @@ class BothHostsTest(BrowserTest):
 
 
 if __name__ == "__main__":
+    make_scratch()
+    if os.environ.get("INSECTS_TIME_LIMIT"):
+        signal.signal(signal.SIGALRM, time_limit)
+        signal.alarm(int(os.environ["INSECTS_TIME_LIMIT"]))
     if not os.path.exists(os.path.join(SITE, "insects.wasm")):
         skip(f"the web site is not built ({SITE}; ./dev web builds it)")
     if not CHROMIUM or not DRIVER:
