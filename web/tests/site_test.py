@@ -1201,18 +1201,24 @@ class RebuiltSiteTest(unittest.TestCase):
         p = Page(driver)
         self.assertTrue(p.wait_for(lambda: driver.execute_script(
             "return !!navigator.serviceWorker.controller;"), timeout=20))
-        # A new build: another page (its compressed copy gone, as a build without it would be).
-        index = os.path.join(copy, "index.html")
-        with open(index, encoding="utf-8") as f:
-            page = f.read()
-        with open(index, "w", encoding="utf-8") as f:
-            f.write(page.replace("<title>Insects</title>", "<title>Insects rebuilt</title>"))
-        if os.path.exists(index + ".gz"):
-            os.remove(index + ".gz")
+        # A new build: another page.
+        retitle_page(copy)
         driver.refresh()
         self.assertTrue(p.wait_for(lambda: driver.title == "Insects rebuilt", timeout=10),
                         driver.title)
         self.assertTrue(p.wait_for_row(10, "Z U Z U D E D"), p.rows())
+
+
+def retitle_page(site):
+    """Gives the site's page another title, as a new build would (its compressed copy gone, as
+    a build without it would be)."""
+    index = os.path.join(site, "index.html")
+    with open(index, encoding="utf-8") as f:
+        page = f.read()
+    with open(index, "w", encoding="utf-8") as f:
+        f.write(page.replace("<title>Insects</title>", "<title>Insects rebuilt</title>"))
+    if os.path.exists(index + ".gz"):
+        os.remove(index + ".gz")
 
 
 # The worker of the site's first builds: everything from its cache, the network only for what the
@@ -1264,13 +1270,7 @@ class FirstBuildVisitorTest(unittest.TestCase):
         # The new build, with its own worker.
         with open(worker, "w", encoding="utf-8") as f:
             f.write(built)
-        index = os.path.join(copy, "index.html")
-        with open(index, encoding="utf-8") as f:
-            page = f.read()
-        with open(index, "w", encoding="utf-8") as f:
-            f.write(page.replace("<title>Insects</title>", "<title>Insects rebuilt</title>"))
-        if os.path.exists(index + ".gz"):
-            os.remove(index + ".gz")
+        retitle_page(copy)
         # One load: the first build's worker shows its copy, and the new site follows on its own.
         driver.refresh()
         self.assertTrue(p.wait_for(lambda: driver.title == "Insects rebuilt", timeout=20),
