@@ -1187,20 +1187,32 @@ class OfflineTest(BrowserTest):
         self.assertTrue(p.wait_for_row(1, "FIRST AID"), p.rows())
 
 
+def copy_of_site(test):
+    """A copy of the built site, removed when the test ends, for a test to rebuild."""
+    copy = tempfile.mkdtemp(prefix="insects-site-")
+    test.addCleanup(shutil.rmtree, copy, True)
+    shutil.copytree(SITE, copy, dirs_exist_ok=True)
+    return copy
+
+
+def open_under_its_worker(test, copy):
+    """The site in `copy`, served and loaded until its service worker controls the page."""
+    site = Site(copy)
+    test.addCleanup(site.stop)
+    driver = start_browser()
+    test.addCleanup(shutil.rmtree, driver.profile, True)
+    test.addCleanup(driver.quit)
+    driver.get(site.url)
+    p = Page(driver)
+    test.assertTrue(p.wait_for(lambda: driver.execute_script(
+        "return !!navigator.serviceWorker.controller;"), timeout=20))
+    return driver, p
+
+
 class RebuiltSiteTest(unittest.TestCase):
     def test_a_rebuilt_site_shows_at_the_first_reload(self):
-        copy = tempfile.mkdtemp(prefix="insects-site-")
-        self.addCleanup(shutil.rmtree, copy, True)
-        shutil.copytree(SITE, copy, dirs_exist_ok=True)
-        site = Site(copy)
-        self.addCleanup(site.stop)
-        driver = start_browser()
-        self.addCleanup(shutil.rmtree, driver.profile, True)
-        self.addCleanup(driver.quit)
-        driver.get(site.url)
-        p = Page(driver)
-        self.assertTrue(p.wait_for(lambda: driver.execute_script(
-            "return !!navigator.serviceWorker.controller;"), timeout=20))
+        copy = copy_of_site(self)
+        driver, p = open_under_its_worker(self, copy)
         # A new build: another page.
         retitle_page(copy)
         driver.refresh()
@@ -1246,9 +1258,7 @@ self.addEventListener('fetch', (event) => {
 
 class FirstBuildVisitorTest(unittest.TestCase):
     def test_a_visitor_of_the_first_build_gets_the_new_site_at_the_next_load(self):
-        copy = tempfile.mkdtemp(prefix="insects-site-")
-        self.addCleanup(shutil.rmtree, copy, True)
-        shutil.copytree(SITE, copy, dirs_exist_ok=True)
+        copy = copy_of_site(self)
         worker = os.path.join(copy, "sw.js")
         with open(worker, encoding="utf-8") as f:
             built = f.read()
@@ -1257,15 +1267,7 @@ class FirstBuildVisitorTest(unittest.TestCase):
             f.write(FIRST_WORKER % files)
         if os.path.exists(worker + ".gz"):
             os.remove(worker + ".gz")
-        site = Site(copy)
-        self.addCleanup(site.stop)
-        driver = start_browser()
-        self.addCleanup(shutil.rmtree, driver.profile, True)
-        self.addCleanup(driver.quit)
-        driver.get(site.url)
-        p = Page(driver)
-        self.assertTrue(p.wait_for(lambda: driver.execute_script(
-            "return !!navigator.serviceWorker.controller;"), timeout=20))
+        driver, p = open_under_its_worker(self, copy)
         driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]());")
         # The new build, with its own worker.
         with open(worker, "w", encoding="utf-8") as f:
