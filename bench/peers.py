@@ -10,6 +10,7 @@ the program writes. Each figure is the min and median of several runs.
 """
 import argparse
 import atexit
+import functools
 import os
 import pty
 import random
@@ -191,6 +192,22 @@ class Tmux:
             shutil.rmtree(self.folder, ignore_errors=True)
 
 
+def insects_at_menu(insects, data):
+    """The program in tmux, at its main menu, with ALSA's file output for the songs."""
+    t = Tmux(insects, data, "ALSA_CONFIG_PATH=" + ASOUNDRC)
+    t.wait_for("Press ENTER", limit=8)
+    t.keys("Enter")
+    t.wait_for("ENTER choice (number)")
+    return t
+
+
+def dialog_message_box(cwd):
+    """dialog's message box in tmux, the peer of the main menu at rest."""
+    t = Tmux("dialog --msgbox 'A message of some length, in a box.' 8 50", cwd)
+    t.wait_for("A message")
+    return t
+
+
 def changed_bytes(before, after):
     return sum(len(b.encode()) for r0, r1 in zip(before, after) for a, b in zip(r0, r1) if a != b)
 
@@ -338,17 +355,8 @@ def main():
                       "dialog": summary(pause, "", 1) + " (--pause)"}))
 
         # At rest: peak RSS, libraries mapped and wake-ups over idle seconds.
-        def insects_menu():
-            t = Tmux(insects, data, "ALSA_CONFIG_PATH=" + ASOUNDRC)
-            t.wait_for("Press ENTER", limit=8)
-            t.keys("Enter")
-            t.wait_for("ENTER choice (number)")
-            return t
-
-        def dialog_box():
-            t = Tmux("dialog --msgbox 'A message of some length, in a box.' 8 50", root)
-            t.wait_for("A message")
-            return t
+        insects_menu = functools.partial(insects_at_menu, insects, data)
+        dialog_box = functools.partial(dialog_message_box, root)
 
         def less_page():
             t = Tmux(f"less {small}", root)

@@ -110,11 +110,8 @@ def strace_counts(argv, cwd):
 
 
 def menu_rss(insects, data):
-    t = peers.Tmux(insects, data, "ALSA_CONFIG_PATH=" + peers.ASOUNDRC)
+    t = peers.insects_at_menu(insects, data)
     try:
-        t.wait_for("Press ENTER", limit=8)
-        t.keys("Enter")
-        t.wait_for("ENTER choice (number)")
         time.sleep(0.5)
         return peers.status_field(t.pid, "VmHWM") / 1024
     finally:
@@ -122,9 +119,8 @@ def menu_rss(insects, data):
 
 
 def dialog_rss(cwd):
-    t = peers.Tmux("dialog --msgbox 'A message of some length, in a box.' 8 50", cwd)
+    t = peers.dialog_message_box(cwd)
     try:
-        t.wait_for("A message")
         time.sleep(0.5)
         return peers.status_field(t.pid, "VmHWM") / 1024
     finally:
@@ -133,11 +129,8 @@ def dialog_rss(cwd):
 
 def song_wakeups(insects, data):
     """Wake-ups a second of all threads from the answer 12 to the text after the songs."""
-    t = peers.Tmux(insects, data, "ALSA_CONFIG_PATH=" + peers.ASOUNDRC)
+    t = peers.insects_at_menu(insects, data)
     try:
-        t.wait_for("Press ENTER", limit=8)
-        t.keys("Enter")
-        t.wait_for("ENTER choice (number)")
         t.keys("1", "Enter")
         t.wait_for("THE MAJOR GROUPS")
         time.sleep(0.3)
