@@ -105,6 +105,7 @@ void Console::pauseUntilKey() {
 
 void Console::endWithBreak() {
   breakPending_ = false;
+  endedWithBreak_ = true;
   buffer_.clear();
   // The program ends now: a printer that has failed or takes nothing may not hold it up.
   screen_.suspendPrinterEcho(true);

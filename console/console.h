@@ -45,6 +45,8 @@ class Console : private InputSink, private ScreenEffects {
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
+  // Whether the program was broken off (Ctrl-Break, or Ctrl-C at a prompt) rather than ended.
+  bool endedWithBreak() const { return endedWithBreak_; }
   Host& host() { return host_; }
   std::size_t keysBuffered() const { return buffer_.size(); }
 
@@ -78,6 +80,7 @@ class Console : private InputSink, private ScreenEffects {
   bool printerTogglePending_ = false;
   bool printerFailed_ = false;
   bool hungUp_ = false;
+  bool endedWithBreak_ = false;
 };
 
 }  // namespace console

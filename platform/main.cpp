@@ -70,7 +70,7 @@ int runScreens(platform::DosFileSystem& files) {
   }
   std::unique_ptr<console::SoundDevice> sound = platform::openSoundDevice();
   return program::runOnHost(*terminal, files, *sound,
-                            [&](const console::Screen& screen) { terminal->finish(screen); });
+                            [&](const console::Screen& screen, bool) { terminal->finish(screen); });
 }
 
 // The status of an option that prints: 1 where its output could not be written (a full disk, a

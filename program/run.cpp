@@ -80,15 +80,14 @@ int runProgram(App& app, const StateWatcher& entering) {
 }
 
 int runOnHost(console::Host& host, shell::DataFileSystem& files, console::SoundDevice& sound,
-              const std::function<void(const console::Screen&)>& atEnd,
-              const StateWatcher& entering) {
+              const EndWatcher& atEnd, const StateWatcher& entering) {
   console::Console console(host);
   recovery::ErrorTrap trap(console);
   console.setFailureHandler(&trap);
   console::MusicStringPlayer player(console, trap, sound);
   App app{console, trap, files, player};
   const int status = runProgram(app, entering);
-  atEnd(console.screen());
+  atEnd(console.screen(), console.endedWithBreak());
   return status;
 }
 

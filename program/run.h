@@ -19,15 +19,18 @@ shell::State enterScreen(shell::App& app, const shell::State& state);
 // (the web page's drawings of the key's leads) follows the screens by it.
 using StateWatcher = std::function<void(const shell::State&)>;
 
+// Told of the end with the last screen, while the console still stands, and whether the program
+// was broken off.
+using EndWatcher = std::function<void(const console::Screen& lastScreen, bool endedWithBreak)>;
+
 // Runs the program from the start-up screens until it ends; returns the exit status.
 int runProgram(shell::App& app, const StateWatcher& entering = {});
 
 // Assembles the program on a host and runs it, the same for every host: the console over the
 // host's screen and keyboard, the error trap installed before anything is drawn, the host's texts
-// and sound device, and the state loop. `atEnd` is handed the last screen while the console still
-// stands; `entering`, when given, is told of every state. Returns the exit status.
+// and sound device, and the state loop. `atEnd` is told of the end; `entering`, when given, is
+// told of every state. Returns the exit status.
 int runOnHost(console::Host& host, shell::DataFileSystem& files, console::SoundDevice& sound,
-              const std::function<void(const console::Screen&)>& atEnd,
-              const StateWatcher& entering = {});
+              const EndWatcher& atEnd, const StateWatcher& entering = {});
 
 }  // namespace program

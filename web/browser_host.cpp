@@ -35,8 +35,9 @@ EM_JS(void, js_wait_input, (double timeoutMs), {
   return Asyncify.handleSleep(function(wakeUp) { Insects.input.sleep(timeoutMs, wakeUp); });
 });
 EM_JS(void, js_wake, (), { Insects.input.wake(); });
-EM_JS(void, js_offer_restart, (),
-      { return Asyncify.handleSleep(function(wakeUp) { Insects.offerRestart(wakeUp); }); });
+EM_JS(void, js_offer_restart, (int endedWithBreak), {
+  return Asyncify.handleSleep(function(wakeUp) { Insects.offerRestart(wakeUp, !!endedWithBreak); });
+});
 
 namespace web {
 
@@ -122,9 +123,9 @@ int BrowserHost::printByte(std::uint8_t ch) {
   return 0;
 }
 
-void BrowserHost::offerRestart(const console::Screen& screen) {
+void BrowserHost::offerRestart(const console::Screen& screen, bool endedWithBreak) {
   present(screen, console::CursorShape::Hidden);
-  js_offer_restart();
+  js_offer_restart(endedWithBreak ? 1 : 0);
   shownEcho_ = false;  // a new run starts with the echo off, as the page then shows it
 }
 

@@ -24,7 +24,7 @@ class BrowserHost : public console::Host {
   int printByte(std::uint8_t ch) override;
 
   // Shows the offer to start again under the last screen and waits until it is taken.
-  void offerRestart(const console::Screen& screen);
+  void offerRestart(const console::Screen& screen, bool endedWithBreak);
 
  private:
   std::array<std::string, console::kRows> shownRows_{};

@@ -16,7 +16,8 @@ int main() {
     web::WebSoundDevice sound;
     keyView.clear();
     program::runOnHost(
-        host, files, sound, [&](const console::Screen& screen) { host.offerRestart(screen); },
+        host, files, sound,
+        [&](const console::Screen& screen, bool byBreak) { host.offerRestart(screen, byBreak); },
         [&](const shell::State& state) { keyView.entering(state); });
   }
 }

@@ -390,7 +390,7 @@ TEST(ScreenUpdateTest, EveryScreenOfARunIsShownExactly) {
     platform::DosFileSystem files(std::string(INSECTS_SOURCE_DIR) + "/data");
     QuietSound sound;
     try {
-      program::runOnHost(host, files, sound, [](const console::Screen&) {});
+      program::runOnHost(host, files, sound, [](const console::Screen&, bool) {});
     } catch (const testing_support::FakeHost::OutOfInput&) {
     }
     EXPECT_GT(host.presents, 30);

@@ -156,7 +156,6 @@ const Insects = (() => {
   // announced as a Break where the program was broken off, or else with its last line. The
   // page's heading names the screen by its first words.
   const SPELLED_OUT = /(?<!\S)\S(?: \S){2,}(?!\S)/g;
-  const BREAK = '*Break*';
   const KEYS_NOTE = "Shift-Tab goes to the page's buttons, and Escape comes back to the screen.";
   const heading = $('heading');
   const programName = heading.textContent;
@@ -216,15 +215,12 @@ const Insects = (() => {
     say(text) {
       if (text) announcer.textContent = text;
     },
-    ended() {
+    // A Break is said as one word, however much of *Break* fitted on the prompt row.
+    ended(endedWithBreak) {
       clearTimeout(this.timer);
       this.timer = 0;
-      // *Break* stands at the end of the last row written; where it did not fit on the prompt
-      // row, its tail alone begins the row that the prompt row scrolled to.
       const lastRow = rowTexts.filter((r) => r.trim()).pop() || '';
-      const tail = lastRow.trimEnd();
-      const broken = tail.endsWith(BREAK) || (BREAK.endsWith(tail) && !lastRow.startsWith(' '));
-      const last = broken ? 'Break.' : this.words(lastRow);
+      const last = endedWithBreak ? 'Break.' : this.words(lastRow);
       this.say(`${last} ${restartElement.textContent}`.trim());
       this.shownWords = '';
       this.shownPrompt = '';
@@ -529,12 +525,12 @@ const Insects = (() => {
 
   // ---- the end of the program ----
   let restartWakeUp = null;
-  function offerRestart(wakeUp) {
+  function offerRestart(wakeUp, endedWithBreak) {
     restartWakeUp = wakeUp;
     cursorElement.hidden = true;
     blink(false);
     restartElement.hidden = false;
-    speech.ended();
+    speech.ended(endedWithBreak);
     fit();
   }
   function restart() {

@@ -944,6 +944,17 @@ class ScreenReaderTest(BrowserTest):
         self.assertEqual(len(told), 1, said())
         self.assertIn("Escape comes back to the screen", told[0])
 
+    def test_the_ordinary_end_on_a_cleared_screen_is_not_said_as_a_break(self):
+        p = self.page
+        p.to_main_menu(self)
+        p.line("5")
+        offer = self.driver.find_element("id", "restart")
+        self.assertTrue(p.wait_for(offer.is_displayed), p.rows())
+        said = lambda: self.driver.execute_script(
+            "return document.getElementById('announce').textContent")
+        self.assertTrue(p.wait_for(lambda: "The program has ended" in said()), said())
+        self.assertFalse(said().startswith("Break"), said())
+
 
 class PasteTest(BrowserTest):
     def test_a_long_paste_types_in_slices_and_the_break_button_acts_between_them(self):
