@@ -255,6 +255,15 @@ class Tmux:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+def open_page(test, site, width=1024, height=700, phone=False):
+    """A browser of its own on the site's page, closed and its profile removed at the test's end."""
+    driver = start_browser(width, height, phone=phone)
+    test.addCleanup(shutil.rmtree, driver.profile, True)
+    test.addCleanup(driver.quit)
+    driver.get(site.url)
+    return driver, Page(driver)
+
+
 class BrowserTest(unittest.TestCase):
     size = (1024, 700)
     phone = False
@@ -262,11 +271,7 @@ class BrowserTest(unittest.TestCase):
     def setUp(self):
         self.site = Site()
         self.addCleanup(self.site.stop)
-        self.driver = start_browser(*self.size, phone=self.phone)
-        self.addCleanup(shutil.rmtree, self.driver.profile, True)
-        self.addCleanup(self.driver.quit)
-        self.driver.get(self.site.url)
-        self.page = Page(self.driver)
+        self.driver, self.page = open_page(self, self.site, *self.size, phone=self.phone)
 
 
 class DesktopTest(BrowserTest):
@@ -572,11 +577,7 @@ class ReadingViewTest(unittest.TestCase):
         self.addCleanup(site.stop)
         for width, height in [(390, 844), (320, 568)]:
             with self.subTest(size=(width, height)):
-                driver = start_browser(width, height, phone=True)
-                self.addCleanup(shutil.rmtree, driver.profile, True)
-                self.addCleanup(driver.quit)
-                driver.get(site.url)
-                p = Page(driver)
+                driver, p = open_page(self, site, width, height, phone=True)
                 p.to_main_menu(self)
                 driver.find_element("id", "screen").click()
                 typed = lambda text: driver.execute_cdp_cmd("Input.insertText", {"text": text})
@@ -820,11 +821,7 @@ class PrinterPanelTest(unittest.TestCase):
         self.addCleanup(site.stop)
         for width, height, phone in [(1280, 800, False), (844, 390, True), (320, 568, True)]:
             with self.subTest(size=(width, height)):
-                driver = start_browser(width, height, phone=phone)
-                self.addCleanup(shutil.rmtree, driver.profile, True)
-                self.addCleanup(driver.quit)
-                driver.get(site.url)
-                p = Page(driver)
+                driver, p = open_page(self, site, width, height, phone=phone)
                 p.to_main_menu(self)
                 # Two screens printed through the echo.
                 ActionChains(driver).key_down(Keys.ALT).send_keys("p").key_up(Keys.ALT).perform()
@@ -1210,11 +1207,7 @@ def open_under_its_worker(test, copy):
     """The site in `copy`, served and loaded until its service worker controls the page."""
     site = Site(copy)
     test.addCleanup(site.stop)
-    driver = start_browser()
-    test.addCleanup(shutil.rmtree, driver.profile, True)
-    test.addCleanup(driver.quit)
-    driver.get(site.url)
-    p = Page(driver)
+    driver, p = open_page(test, site)
     test.assertTrue(p.wait_for(lambda: driver.execute_script(
         "return !!navigator.serviceWorker.controller;"), timeout=20))
     return driver, p
