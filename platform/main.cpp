@@ -34,8 +34,10 @@ namespace {
 // read to tell.
 std::string textFolder(const platform::Options& options,
                        std::optional<platform::DosFileSystem>& files) {
+  // The program's own folder is looked up only where --data does not name the folder.
+  const std::string programFolder = options.dataFolder ? std::string() : platform::programFolder();
   const std::vector<platform::TextFolder> candidates = platform::textFolderCandidates(
-      options, std::getenv("INSECTS_DATA"), platform::programFolder(), INSECTS_DATA_FROM_PROGRAM);
+      options, std::getenv("INSECTS_DATA"), programFolder, INSECTS_DATA_FROM_PROGRAM);
   for (const platform::TextFolder& folder : candidates) {
     files.emplace(folder.path);
     if (platform::holdsTexts(*files)) return folder.path;
