@@ -196,7 +196,12 @@ def main():
                     "return performance.getEntriesByType('resource').filter((e) => "
                     "e.startTime < window.__marks.maker).map((e) => new URL(e.name).pathname)"
                     ".concat(['/'])"))
-                first = sum(n for path, n in CountingHandler.sent if path in before)
+                # Each file's first answer: the service worker, started once the screen is
+                # drawn, asks for them again (and is answered 304) while this is read.
+                answered = {}
+                for path, n in CountingHandler.sent:
+                    answered.setdefault(path, n)
+                first = sum(n for path, n in answered.items() if path in before)
                 page.wait_for(lambda: driver.execute_script(
                     "return !!navigator.serviceWorker.controller"))
                 page.to_main_menu(_Checks())
