@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Measures the web site in headless Chromium: the bytes web/serve.py sends (its gzip copies) up
-to the first screen and for a whole first visit (the texts and the service worker's copy
-included), the time from navigation to the maker screen drawn (first visit, and a second one
+"""Measures the web site in headless Chromium: the bytes web/serve.py sends (the brotli copies, to
+Chromium) up to the first screen and for a whole first visit (the texts and the service worker's
+copy included), the time from navigation to the maker screen drawn (first visit, and a second one
 answered by the service worker), the text's size in CSS px at five window sizes with and without
 a phone's keyboard up, the view of a group's text page at each size (the grid or the reading
 view, its text size and the columns shown), the page's CPU over 30 idle seconds at a prompt

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Serves the built site: serve.py SITE_DIR [PORT [HOST]]. A plain static server with the types a
-browser needs for WebAssembly and the web app manifest, which sends a file's gzip copy (FILE.gz,
-written by the build) to a browser that takes gzip. HOST is 127.0.0.1 by default; 0.0.0.0 (or ::)
-serves the other devices of the network too, over plain http, where browsers allow no service
-worker (no use without a network, no installing) on any name but localhost. Ctrl-C ends it."""
+browser needs for WebAssembly and the web app manifest, which sends a file's brotli or gzip copy
+(FILE.br, FILE.gz, written by the build) to a browser that takes that coding. HOST is 127.0.0.1
+by default; 0.0.0.0 (or ::) serves the other devices of the network too, over plain http, where
+browsers allow no service worker (no use without a network, no installing) on any name but
+localhost. Ctrl-C ends it."""
 import email.utils
 import functools
 import http.server
@@ -13,9 +14,14 @@ import sys
 import urllib.parse
 
 
-def accepts_gzip(header):
-    """Whether an Accept-Encoding header takes gzip: named (or x-gzip), or left to "*", with a
-    q-value above 0."""
+# The copies the build writes beside a file, in the order they are preferred (the smaller first),
+# each with the names a browser may give its coding.
+CODINGS = (("br", ".br", ("br",)), ("gzip", ".gz", ("gzip", "x-gzip")))
+
+
+def coding_weights(header):
+    """The q-value an Accept-Encoding header gives each coding of CODINGS: its own (or an alias's),
+    else that of "*", else 0 (not taken)."""
     named = {}
     for item in header.split(","):
         coding, *parameters = [part.strip() for part in item.split(";")]
@@ -30,10 +36,11 @@ def accepts_gzip(header):
                 except ValueError:
                     q = 0.0
         named[coding.lower()] = q
-    for coding in ("gzip", "x-gzip", "*"):
-        if coding in named:
-            return named[coding] > 0
-    return False
+    weights = {}
+    for coding, _, names in CODINGS:
+        given = [named[n] for n in names if n in named]
+        weights[coding] = given[0] if given else named.get("*", 0.0)
+    return weights
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
@@ -56,14 +63,22 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         path = self.translate_path(self.path)
         if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
             path = os.path.join(path, "index.html")
-        packed = path + ".gz"
-        accepts = accepts_gzip(self.headers.get("Accept-Encoding", ""))
-        if (os.path.isfile(path) and os.path.isfile(packed) and accepts and
-                os.path.getmtime(packed) >= os.path.getmtime(path)):
-            return self.send_packed(path, packed)
+        if os.path.isfile(path):
+            # The copy of the highest q-value among those there and no older than the file (a
+            # copy the build has not made again is not this file's); of equal ones the smaller.
+            weights = coding_weights(self.headers.get("Accept-Encoding", ""))
+            best = None
+            for coding, suffix, _ in CODINGS:
+                packed = path + suffix
+                if (weights[coding] > 0 and (best is None or weights[coding] > weights[best[0]])
+                        and os.path.isfile(packed)
+                        and os.path.getmtime(packed) >= os.path.getmtime(path)):
+                    best = (coding, packed)
+            if best:
+                return self.send_packed(path, *best)
         return super().send_head()
 
-    def send_packed(self, path, packed):
+    def send_packed(self, path, coding, packed):
         try:
             f = open(packed, "rb")
         except OSError:
@@ -79,7 +94,7 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
                 return None
             self.send_response(200)
             self.send_header("Content-Type", self.guess_type(path))
-            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Encoding", coding)
             self.send_header("Content-Length", str(stat.st_size))
             self.send_header("Last-Modified", modified)
             self.send_header("Vary", "Accept-Encoding")

@@ -109,6 +109,7 @@ const struct {
       "libasound2-plugins",
       "emscripten",
       "python3",
+      "brotli",
       "chromium",
       "chromium-driver",
       "python3-selenium"}},
@@ -118,7 +119,7 @@ const struct {
     {"package",
      {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libasound2-dev", "man-db", "less",
       "dpkg-dev", "file", "lintian"}},
-    {"web", {"cmake", "make", "emscripten", "python3"}},
+    {"web", {"cmake", "make", "emscripten", "python3", "brotli"}},
 };
 
 TEST_F(DevSetupTest, WithoutRootOrSudoEachCommandNamesItsPackagesAndTheCommandForRoot) {

@@ -1114,37 +1114,53 @@ class PhoneKeyDrawingsTest(BrowserTest):
 
 
 class ServerTest(unittest.TestCase):
-    def test_the_server_sends_the_gzip_copies(self):
+    def test_the_server_sends_the_compressed_copies(self):
         import gzip
         import urllib.request
         site = Site()
         self.addCleanup(site.stop)
+        brotli = shutil.which("brotli") if os.path.exists(
+            os.path.join(SITE, "insects.wasm.br")) else None
         for name in ("insects.wasm", "texts.pack", ""):
+            with open(os.path.join(SITE, name or "index.html"), "rb") as f:
+                original = f.read()
             request = urllib.request.Request(site.url + name, headers={"Accept-Encoding": "gzip"})
             with urllib.request.urlopen(request) as response:
                 self.assertEqual(response.headers["Content-Encoding"], "gzip", name)
-                body = gzip.decompress(response.read())
-            with open(os.path.join(SITE, name or "index.html"), "rb") as f:
-                self.assertEqual(body, f.read(), name)
+                self.assertEqual(gzip.decompress(response.read()), original, name)
+            if brotli:
+                request = urllib.request.Request(site.url + name,
+                                                 headers={"Accept-Encoding": "gzip, br"})
+                with urllib.request.urlopen(request) as response:
+                    self.assertEqual(response.headers["Content-Encoding"], "br", name)
+                    decoded = subprocess.run([brotli, "-d", "-c"], input=response.read(),
+                                             capture_output=True, check=True).stdout
+                self.assertEqual(decoded, original, name)
             with urllib.request.urlopen(site.url + name) as response:
                 self.assertIsNone(response.headers["Content-Encoding"], name)
         with urllib.request.urlopen(site.url + "insects.wasm") as response:
             self.assertEqual(response.headers["Content-Type"], "application/wasm")
 
-    def test_the_gzip_copies_go_only_where_the_q_values_take_them(self):
+    def test_the_copies_go_only_where_the_q_values_take_them(self):
         import urllib.request
         site = Site()
         self.addCleanup(site.stop)
-        for header, packed in (("gzip", True), ("GZIP", True), ("x-gzip", True),
-                               ("deflate, gzip;q=0.5", True), ("br;q=1.0, gzip ; q=0.001", True),
-                               ("*", True), ("gzip;q=0", False), ("gzip;q=0.000", False),
-                               ("x-gzip-not", False), ("*;q=0", False), ("gzip;q=0, *", False),
-                               ("identity", False), ("gzip;q=nonsense", False)):
+        with_brotli = os.path.exists(os.path.join(SITE, "insects.wasm.br"))
+        # The coding sent for each header, with both copies built and with the gzip copy alone.
+        for header, both, gzip_alone in (
+                ("gzip", "gzip", "gzip"), ("GZIP", "gzip", "gzip"), ("x-gzip", "gzip", "gzip"),
+                ("deflate, gzip;q=0.5", "gzip", "gzip"),
+                ("gzip, deflate, br, zstd", "br", "gzip"), ("BR", "br", None),
+                ("br;q=1.0, gzip ; q=0.001", "br", "gzip"), ("br;q=0.5, gzip", "gzip", "gzip"),
+                ("br;q=0, gzip", "gzip", "gzip"), ("br;q=0, *", "gzip", "gzip"),
+                ("*", "br", "gzip"), ("gzip;q=0, *", "br", None), ("gzip;q=0", None, None),
+                ("gzip;q=0.000", None, None), ("x-gzip-not", None, None), ("*;q=0", None, None),
+                ("identity", None, None), ("gzip;q=nonsense", None, None)):
             request = urllib.request.Request(site.url + "insects.wasm",
                                              headers={"Accept-Encoding": header})
             with urllib.request.urlopen(request) as response:
                 self.assertEqual(response.headers["Content-Encoding"],
-                                 "gzip" if packed else None, header)
+                                 both if with_brotli else gzip_alone, header)
 
     def test_a_path_with_a_nul_is_a_bad_request_and_the_server_says_no_traceback(self):
         import http.client
@@ -1226,15 +1242,16 @@ class RebuiltSiteTest(unittest.TestCase):
 
 
 def retitle_page(site):
-    """Gives the site's page another title, as a new build would (its compressed copy gone, as
+    """Gives the site's page another title, as a new build would (its compressed copies gone, as
     a build without it would be)."""
     index = os.path.join(site, "index.html")
     with open(index, encoding="utf-8") as f:
         page = f.read()
     with open(index, "w", encoding="utf-8") as f:
         f.write(page.replace("<title>Insects</title>", "<title>Insects rebuilt</title>"))
-    if os.path.exists(index + ".gz"):
-        os.remove(index + ".gz")
+    for packed in (index + ".gz", index + ".br"):
+        if os.path.exists(packed):
+            os.remove(packed)
 
 
 # The worker of the site's first builds: everything from its cache, the network only for what the
@@ -1269,8 +1286,9 @@ class FirstBuildVisitorTest(unittest.TestCase):
         files = built[built.index("const FILES = [") + len("const FILES = ["):built.index("];")]
         with open(worker, "w", encoding="utf-8") as f:
             f.write(FIRST_WORKER % files)
-        if os.path.exists(worker + ".gz"):
-            os.remove(worker + ".gz")
+        for packed in (worker + ".gz", worker + ".br"):
+            if os.path.exists(packed):
+                os.remove(packed)
         driver, p = open_under_its_worker(self, copy)
         driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]());")
         # The new build, with its own worker.
