@@ -5,7 +5,8 @@
 //
 // Off, each hook costs one test of a flag. On, the hooks only queue their lines: a thread of the
 // trace's own writes them, so that a slow or full disk never holds the program up, and the first
-// write that fails ends the trace. Nothing here is called from a signal handler.
+// write that fails ends the trace. The hooks are called by the program's main thread, never by a
+// signal handler.
 #pragma once
 
 #include <atomic>
