@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,10 +33,15 @@ std::string contents(const fs::path& path) {
 std::vector<std::string> records(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  const std::regex stamped(R"( *[0-9]+\.[0-9]{3} (.*))");
   for (std::string line; std::getline(in, line);) {
-    std::smatch match;
-    lines.push_back(std::regex_match(line, match, stamped) ? match[1].str() : "unstamped " + line);
+    // Blanks, the milliseconds with three decimals, one blank.
+    const std::size_t digits = line.find_first_not_of(' ');
+    const std::size_t point = line.find_first_not_of("0123456789", digits);
+    const bool stamped = digits != std::string::npos && point != digits &&
+                         point != std::string::npos && line[point] == '.' &&
+                         line.find_first_not_of("0123456789", point + 1) == point + 4 &&
+                         line[point + 4] == ' ';
+    lines.push_back(stamped ? line.substr(point + 5) : "unstamped " + line);
   }
   return lines;
 }
