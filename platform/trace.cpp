@@ -168,8 +168,7 @@ std::string unfit(const struct stat& file) {
 }
 
 std::string refused(const std::string& path, const std::string& why) {
-  return "no trace was written: " + path + " " + why +
-         " (INSECTS_TRACE names a regular file to write the trace to)";
+  return "no trace was written: " + path + " " + why + " (INSECTS_TRACE names a regular file)";
 }
 
 }  // namespace
