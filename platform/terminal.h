@@ -1,9 +1,10 @@
 // The user's terminal as the console's host. A thin host over the terminal's jobs: its modes
-// (tty_modes.h), what the program writes (terminal_writer.h), the window's size
-// (terminal_size.h), the keyboard (keyboard_reader.h), the signals and wake-ups (events.h) and
-// the printer (printer.h). Here: the screen model drawn through terminfo with only the changed
-// cells sent (terminal_output.cpp), the waits and the events taken as the keyboard's requests
-// (terminal_input.cpp), and the time of day.
+// (tty_modes.h), its control strings (terminfo.h), what the program writes (terminal_writer.h),
+// the window's size (terminal_size.h), the keyboard (keyboard_reader.h), the signals and
+// wake-ups (events.h) and the printer (printer.h). Here: the screen model drawn with only the
+// changed cells sent (terminal_output.cpp), the waits and the events taken as the keyboard's
+// requests (terminal_input.cpp), the printer echo's bytes (terminal_printing.cpp), and the time
+// of day.
 #pragma once
 
 #include <chrono>
@@ -43,14 +44,7 @@ class Terminal : public console::Host {
   // the terminal back in the modes it was found in.
   void finish(const console::Screen& screen);
 
-  // A capability's string ready to send, its padding applied by tputs (empty for null).
-  static std::string padded(const char* value);
-  // The control strings of the terminal that setupterm has read.
-  static TerminalCodes terminfoCodes();
-
  private:
-  // A terminfo string capability, or null where the terminal lacks it.
-  static const char* capability(const char* name);
   // Takes over the terminal: the rest of the constructor, which gives back on a failure.
   void takeOver();
   void restoreModes();
