@@ -11,7 +11,6 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/events.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminfo.h"
 
@@ -58,7 +57,7 @@ void Terminal::takeOver() {
   signals::setTerminal(in_, writer_.fd(), modes_->foundModes(), modes_->rawModes(),
                        capabilities({"rmkx", "Se", "sgr0", "cnorm"}),
                        capabilities({"smkx", "civis"}));
-  Events::instance().armInput(in_);  // after the other handlers, so that SIGIO stays this one's
+  signals::armInput(in_);  // after the other handlers, so that SIGIO stays this one's
 
   updateSize();
   // The keypad in application mode, so that its keys (ENTER above all) arrive as their own.
@@ -89,7 +88,7 @@ void Terminal::restoreModes() {
   emit({});
   modes_->restore();
   signals::releaseTerminal();
-  Events::instance().disarmInput();
+  signals::disarmInput();
 }
 
 std::chrono::microseconds Terminal::timeOfDay() {

@@ -5,13 +5,14 @@
 
 #include "platform/events.h"
 #include "platform/terminal.h"
+#include "platform/terminal_signals.h"
 
 namespace platform {
 
 using console::InputSink;
 
 void Terminal::takeEvents() {
-  held_ |= Events::instance().take();
+  held_ |= events::take(kAllEvents);
 }
 
 void Terminal::deliverRequests(InputSink& sink) {
@@ -48,7 +49,7 @@ bool Terminal::waitForResize() {
       drawTooSmallNotice();
     }
     const auto waited =
-        Events::instance().wait({{keyboard_.fd(), POLLIN}}, kEndingEvents | kResized | kContinued);
+        events::wait({{keyboard_.fd(), POLLIN}}, kEndingEvents | kResized | kContinued);
     if (waited.ready) {
       keyboard_.read(heldInput_);
       if (heldInput_.takeEndSeen()) {
@@ -71,8 +72,8 @@ bool Terminal::waitReadable(std::optional<std::chrono::microseconds> timeout, In
       deadline = std::chrono::steady_clock::now() + left;
     }
     // The spooler's pipe is watched for its closing alone: its failure is said at once.
-    const auto waited = Events::instance().wait({{keyboard_.fd(), POLLIN}, {printer_.fd(), 0}},
-                                                kWaitEvents, deadline);
+    const auto waited =
+        events::wait({{keyboard_.fd(), POLLIN}, {printer_.fd(), 0}}, kWaitEvents, deadline);
     if (waited.ready & 1u) keyboard_.read(sink);  // nothing is held: it would have ended the wait
     if (waited.ready & 2u) {
       printer_.gone();
@@ -88,7 +89,7 @@ bool Terminal::waitReadable(std::optional<std::chrono::microseconds> timeout, In
 
 void Terminal::pollInput(InputSink& sink) {
   deliverRequests(sink);
-  if (!Events::instance().inputArmed() || (held_ & kInputArrived)) {
+  if (!signals::inputArmed() || (held_ & kInputArrived)) {
     held_ &= ~kInputArrived;
     keyboard_.readIfWaiting(sink);
   }
@@ -109,7 +110,7 @@ void Terminal::waitInput(InputSink& sink, std::optional<std::chrono::microsecond
 }
 
 void Terminal::wake() {
-  Events::instance().post(kWoken);
+  events::post(kWoken);
 }
 
 }  // namespace platform

@@ -22,11 +22,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using platform::Events;
+namespace events = platform::events;
 
 // Everything but the input announcement, which the terminal under test may add at any time.
 unsigned takeRequests() {
-  return Events::instance().take() & ~platform::kInputArrived;
+  return events::take(platform::kAllEvents) & ~platform::kInputArrived;
 }
 
 struct Pipe {
@@ -59,14 +59,13 @@ TEST_P(EventsSignal, EndsAWaitThatWatchesItAndStaysPendingUntilTaken) {
   Pipe quiet;  // a descriptor on which nothing ever arrives
   std::thread sender = later(50ms, GetParam().signal);
   const auto outcome =
-      Events::instance().wait({{quiet.fds[0], POLLIN}}, platform::kWaitEvents, Clock::now() + 5s);
+      events::wait({{quiet.fds[0], POLLIN}}, platform::kWaitEvents, Clock::now() + 5s);
   sender.join();
   EXPECT_EQ(outcome.events, GetParam().event);
   EXPECT_EQ(outcome.ready, 0u);
   EXPECT_FALSE(outcome.timedOut);
   // Waiting again returns at once: nothing was taken, nothing needs posting again.
-  EXPECT_EQ(Events::instance().wait({}, platform::kWaitEvents, Clock::now() + 5s).events,
-            GetParam().event);
+  EXPECT_EQ(events::wait({}, platform::kWaitEvents, Clock::now() + 5s).events, GetParam().event);
   EXPECT_EQ(takeRequests(), GetParam().event);
   EXPECT_EQ(takeRequests(), 0u);
 }
@@ -83,11 +82,11 @@ TEST(Events, WhatAWaitDoesNotWatchNeitherEndsItNorIsLost) {
   takeRequests();
   std::thread sender([] {
     std::this_thread::sleep_for(50ms);
-    Events::instance().post(platform::kWoken);
+    events::post(platform::kWoken);
     ::kill(::getpid(), SIGWINCH);
   });
   const auto start = Clock::now();
-  const auto outcome = Events::instance().wait({}, platform::kEndingEvents, start + 300ms);
+  const auto outcome = events::wait({}, platform::kEndingEvents, start + 300ms);
   sender.join();
   EXPECT_TRUE(outcome.timedOut);
   EXPECT_EQ(outcome.events, 0u);
@@ -100,9 +99,8 @@ TEST(Events, AReadyDescriptorEndsTheWaitAndSaysWhich) {
   takeRequests();
   Pipe quiet, typed;
   ASSERT_EQ(::write(typed.fds[1], "k", 1), 1);
-  const auto outcome =
-      Events::instance().wait({{quiet.fds[0], POLLIN}, {-1, POLLIN}, {typed.fds[0], POLLIN}},
-                              platform::kWaitEvents, Clock::now() + 5s);
+  const auto outcome = events::wait({{quiet.fds[0], POLLIN}, {-1, POLLIN}, {typed.fds[0], POLLIN}},
+                                    platform::kWaitEvents, Clock::now() + 5s);
   EXPECT_EQ(outcome.ready, 4u);
   EXPECT_EQ(outcome.events, 0u);
   EXPECT_FALSE(outcome.timedOut);
