@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -104,6 +105,28 @@ TEST(Events, AReadyDescriptorEndsTheWaitAndSaysWhich) {
   EXPECT_EQ(outcome.ready, 4u);
   EXPECT_EQ(outcome.events, 0u);
   EXPECT_FALSE(outcome.timedOut);
+}
+
+// A wait that the system refuses (here: more descriptors to watch than the process may have
+// open) is said as a failure, not as the time being up, and pauses a little before it returns, so
+// that a caller that waits again at once does not spin.
+TEST(Events, AWaitTheSystemRefusesIsAFailureNotATimeOut) {
+  platform::signals::install();
+  Pipe quiet;
+  rlimit found{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &found), 0);
+  rlimit few = found;
+  few.rlim_cur = 1;  // the wait watches two: the pipe and its own
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+  const auto start = Clock::now();
+  const auto outcome = events::wait({{quiet.fds[0], POLLIN}}, platform::kWaitEvents, start + 5s);
+  const auto took = Clock::now() - start;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &found), 0);
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.ready, 0u);
+  EXPECT_GE(took, 10ms);
+  EXPECT_LT(took, 3s);
 }
 
 // The terminal's own waits, on a pseudo-terminal.
