@@ -1,50 +1,23 @@
-// The waits for input, a wake-up or a time-out, and the events taken as the keyboard's requests.
+// The waits for input, a wake-up or a time-out, and the checks that hand the keys and the
+// requests to the console.
 #include <poll.h>
 
 #include <algorithm>
 
 #include "platform/events.h"
 #include "platform/terminal.h"
-#include "platform/terminal_signals.h"
 
 namespace platform {
 
 using console::InputSink;
 
-void Terminal::takeEvents() {
-  held_ |= events::take(kAllEvents);
-}
-
-void Terminal::deliverRequests(InputSink& sink) {
-  heldInput_.handTo(sink);  // read before anything now pending
-  takeEvents();
-  const unsigned requests = held_ & kEndingEvents;
-  held_ &= ~kEndingEvents;
-  if (requests & kHangUp) {
-    ending_ = true;
-    sink.hangUp();
-  }
-  if (requests & kEndRequest) {
-    ending_ = true;
-    sink.endRequested();
-  }
-  if (requests & kBreakRequest) sink.breakRequested();
-  if (printerGone_) {
-    printerGone_ = false;
-    sink.printerFailed();
-  }
-}
-
 bool Terminal::waitForResize() {
   // Keys typed meanwhile are kept for later; the break keys end the wait.
   drawTooSmallNotice();
   for (;;) {
-    takeEvents();
-    // A request is kept for the next check, which takes it.
-    if (held_ & kEndingEvents) return false;
-    if (held_ & (kResized | kContinued)) {  // resized, or back from a stop
-      held_ &= ~(kResized | kContinued);
-      updateSize();
+    // A request to end the program is left pending for the next check, which hands it over.
+    if (events::pending() & kEndingEvents) return false;
+    if (actOnEvents(kResized | kContinued, heldInput_)) {  // resized, or back from a stop
       if (!size_.tooSmall()) return true;
       drawTooSmallNotice();
     }
@@ -53,7 +26,7 @@ bool Terminal::waitForResize() {
     if (waited.ready) {
       keyboard_.read(heldInput_);
       if (heldInput_.takeEndSeen()) {
-        held_ |= kWoken;  // the next wait for input returns at once, for the console to act
+        wake();  // the next wait for input returns at once, for the console to act
         return false;
       }
     }
@@ -61,10 +34,10 @@ bool Terminal::waitForResize() {
 }
 
 bool Terminal::waitReadable(std::optional<std::chrono::microseconds> timeout, InputSink& sink) {
-  takeEvents();
-  // A wake-up or a request taken since the last wait (by a check, or while the screen waited
-  // for a larger window), or keys read meanwhile: this wait ends at once.
-  bool arrived = (held_ & (kWoken | kEndingEvents)) != 0 || !heldInput_.empty();
+  // A wake-up or a request pending since the last wait (one that came during a check, or while
+  // the screen waited for a larger window), or keys read meanwhile: this wait ends at once.
+  bool arrived = (events::pending() & (kWoken | kEndingEvents)) != 0 || !heldInput_.empty();
+  bool printerGone = false;  // the spooler has gone while the program waited: a failure to say
   if (!arrived) {
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (timeout) {
@@ -77,22 +50,22 @@ bool Terminal::waitReadable(std::optional<std::chrono::microseconds> timeout, In
     if (waited.ready & 1u) keyboard_.read(sink);  // nothing is held: it would have ended the wait
     if (waited.ready & 2u) {
       printer_.gone();
-      printerGone_ = true;
+      printerGone = true;
     }
     arrived = waited.ready || waited.events;
   }
-  // The wake-up that ended this wait is this wait's, also when it is taken in only now.
-  deliverRequests(sink);
-  held_ &= ~kWoken;
+  heldInput_.handTo(sink);  // read before anything now pending
+  // The wake-up that ended this wait is this wait's, also one that came after it ended; a resize
+  // or a return from a stop is taken too, so that a pause, which waits again without drawing,
+  // waits.
+  actOnEvents(kEndingEvents | kResized | kContinued | kWoken, sink);
+  if (printerGone) sink.printerFailed();
   return arrived;
 }
 
 void Terminal::pollInput(InputSink& sink) {
-  deliverRequests(sink);
-  if (!signals::inputArmed() || (held_ & kInputArrived)) {
-    held_ &= ~kInputArrived;
-    keyboard_.readIfWaiting(sink);
-  }
+  heldInput_.handTo(sink);  // read before anything now pending
+  actOnEvents(kEndingEvents | kInputArrived, sink);
   keyboard_.finishEscapeIfDue(sink);
 }
 

@@ -17,7 +17,8 @@ void Terminal::put(const char* name) {
 
 void Terminal::emit(const std::string& bytes) {
   writer_.queue(bytes);
-  writer_.flush(ending_ || (held_ & kEndingEvents) != 0);
+  // A request to end the program that is pending among the events counts as well.
+  writer_.flush(ending_);
 }
 
 void Terminal::updateSize() {
@@ -30,12 +31,9 @@ void Terminal::drawTooSmallNotice() {
 }
 
 void Terminal::present(const console::Screen& screen, CursorShape cursor) {
-  // Back from a stop: the terminal has been taken again with the cursor hidden; draw it all.
-  takeEvents();
-  if (held_ & (kResized | kContinued)) {
-    held_ &= ~(kResized | kContinued);
-    updateSize();
-  }
+  // Resized, or back from a stop: the terminal has been taken again with the cursor hidden;
+  // draw it all. (Nothing here is for the console: heldInput_ only stands in for its sink.)
+  actOnEvents(kResized | kContinued, heldInput_);
   // Once a request to end the program has ended the wait for a larger window, nothing waits
   // again: on the way out a window still too small is left as it is.
   if (size_.tooSmall() && !endedWhileTooSmall_ && !waitForResize()) {

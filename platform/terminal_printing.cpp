@@ -9,7 +9,7 @@ int Terminal::printByte(std::uint8_t ch) {
   for (;;) {
     // On the way out after SIGTERM or SIGHUP, a printer that takes nothing may not hold it up.
     if (ending_) return 0;
-    const int code = printer_.write(ch, keyboard_.fd(), (held_ & kEndingEvents) != 0);
+    const int code = printer_.write(ch, keyboard_.fd(), (events::pending() & kEndingEvents) != 0);
     if (code == Printer::kRequestPending) {
       // A signal's break (SIGINT, SIGQUIT), SIGTERM or SIGHUP while the printer waits: as for a
       // break typed then, nothing more goes to the printer on the way out.

@@ -262,6 +262,31 @@ TEST(TerminalEvents, KeysTypedDuringTheWaitForALargerWindowAreKeptAndABreakEndsI
   terminal.finish(screen);
 }
 
+// A pause waits for input again and again without drawing in between: a resize or a return from
+// a stop ends the wait it came in, and not the next one.
+TEST(TerminalEvents, AResizeEndsOneWaitForInputAndNotTheNext) {
+  TestPty pty;
+  if (pty.master < 0) GTEST_SKIP() << "no pseudo-terminal available";
+  ::setenv("TERM", "xterm", 1);
+  Reader reader(pty);
+  console::Screen screen;
+  Sink sink;
+  platform::Terminal terminal(pty.slave, pty.slave);
+  takeRequests();
+  for (int signal : {SIGWINCH, SIGCONT}) {
+    std::thread sender = later(100ms, signal);
+    const auto start = Clock::now();
+    terminal.waitInput(sink, 5s);
+    sender.join();
+    EXPECT_LT(Clock::now() - start, 3s);
+    const auto secondStart = Clock::now();
+    terminal.waitInput(sink, 200ms);
+    EXPECT_GE(Clock::now() - secondStart, 200ms);
+  }
+  EXPECT_TRUE(sink.seen.empty());
+  terminal.finish(screen);
+}
+
 struct WaitCase {
   const char* name;
   int signal;  // 0: a wake-up
