@@ -274,16 +274,17 @@ void releaseTerminal() {
 
 void armInput(int fd) {
   if (gArmed) return;
-  const struct sigaction action = actionFor(row(Disposition::InputArrived));
+  const SignalHandling& input = row(Disposition::InputArrived);
+  const struct sigaction action = actionFor(input);
   const int flags = ::fcntl(fd, F_GETFL);
   errno = 0;
   const int owner = ::fcntl(fd, F_GETOWN);  // a process group is a negative number
   if (flags < 0 || (owner == -1 && errno != 0)) return;
-  if (::sigaction(SIGIO, &action, &gSavedInputAction) != 0) return;
+  if (::sigaction(input.signal, &action, &gSavedInputAction) != 0) return;
   if (::fcntl(fd, F_SETOWN, ::getpid()) != 0 || ::fcntl(fd, F_SETFL, flags | O_ASYNC) != 0) {
     ::fcntl(fd, F_SETFL, flags);
     ::fcntl(fd, F_SETOWN, owner);
-    ::sigaction(SIGIO, &gSavedInputAction, nullptr);
+    ::sigaction(input.signal, &gSavedInputAction, nullptr);
     return;
   }
   gInputFd = fd;
@@ -300,7 +301,7 @@ void disarmInput() {
   gArmed = false;
   ::fcntl(gInputFd, F_SETFL, gSavedFlags);
   ::fcntl(gInputFd, F_SETOWN, gSavedOwner);
-  ::sigaction(SIGIO, &gSavedInputAction, nullptr);
+  ::sigaction(row(Disposition::InputArrived).signal, &gSavedInputAction, nullptr);
 }
 
 bool inputArmed() {
