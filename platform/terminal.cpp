@@ -57,7 +57,7 @@ void Terminal::takeOver() {
   signals::setTerminal(in_, writer_.fd(), modes_->foundModes(), modes_->rawModes(),
                        capabilities({"rmkx", "Se", "sgr0", "cnorm"}),
                        capabilities({"smkx", "civis"}));
-  signals::armInput(in_);  // after the other handlers, so that SIGIO stays this one's
+  signals::armInput(in_);
 
   updateSize();
   // The keypad in application mode, so that its keys (ENTER above all) arrive as their own.

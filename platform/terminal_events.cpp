@@ -1,6 +1,9 @@
 // The events (events.h) turned into what they ask of the terminal, in one place: every wait,
-// draw and check of the terminal takes the events it can act on there, by their mask, and leaves
-// the others pending for the one that can.
+// drawing and check of the terminal takes the events it can act on there, by their mask, and
+// leaves the others pending for the one that can. Drawing takes a resize; a check takes the
+// requests and the input; a wait for input takes what ended it. The waits that cannot hand a
+// request over (for a larger window, for the printer) end on it and leave it pending for the
+// next check.
 #include "platform/events.h"
 #include "platform/terminal.h"
 #include "platform/terminal_signals.h"

@@ -17,8 +17,8 @@
 
 namespace platform::signals {
 
-// Makes the events' pipe and installs the handlers, each once. Throws std::runtime_error when the
-// events cannot be set up.
+// Makes the events' pipe (once) and gives every signal of the table its handling, SIGIO's
+// excepted (armInput). Throws std::runtime_error when the events cannot be set up.
 void install();
 
 // What the handlers that act on the spot need: the terminal's descriptors (one for its modes, a
@@ -29,7 +29,7 @@ void setTerminal(int modesFd, int writeFd, const termios& found, const termios& 
 // The terminal has been given back: the handlers leave it alone from now on.
 void releaseTerminal();
 
-// Asks for SIGIO on input at the descriptor, posted as kInputArrived. Without it (a terminal that
+// Asks for SIGIO on input at the descriptor, noted as kInputArrived. Without it (a terminal that
 // cannot announce input) every check reads, as before.
 void armInput(int fd);
 // Gives the descriptor back its flags and its owner, and SIGIO its handling, as found.
