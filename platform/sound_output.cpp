@@ -282,7 +282,7 @@ void work(const std::shared_ptr<State>& state) {
     card.reset();
     lock.lock();
   }
-  if (s.silent) s.timer.run(lock, s.changed, s.quit);
+  if (s.silent) s.timer.run(lock, s.changed, [&s] { return s.quit; });
   s.workerDone = true;
   s.changed.notify_all();
 }
