@@ -1,3 +1,33 @@
+// The sound device's phases. Its worker thread moves it from one to the next; the program's
+// thread asks for a start (which wakes the worker from Idle) and, from any phase, for the end:
+//
+//                a start               opened
+//     Idle --------------> Opening --------------> Playing <------------+
+//      ^                      |                       |                 | driving
+//      |                      |                       | nothing to play | again
+//      |                      |                       v                 |
+//      |                      |                   Lingering ------------+
+//      |                      |                       |
+//      |                      |                       | the linger over; or stuck (*)
+//      |                      |                       v with nothing to play, from either
+//      +--------------------- | ----------------- Closing
+//                 closed      |                       |
+//                             | no card, or not       | not closed within [limit]
+//                             v opened within [limit] v
+//                           Silent <------------------+------ from Playing or Lingering:
+//                                                             failed; stuck (*) while driving
+//
+//     any phase --the device's end--> Ending --the stream closed within [limit/2], or left--> Ended
+//
+//   (*) stuck: nothing rendered for [limit]
+//
+// The one-second promises live here. [limit] is `SoundOptions::limit`, a second: no wait for the
+// sound card lasts longer, and on every way into Silent the silent timer takes the clock on from
+// where the card left it, so a card that stalls or is missing costs the music its sound and at
+// most [limit] of delay, never a tick. Ending the device waits 3/4 of the limit at most for Ended
+// and then leaves the worker behind; from the end on, each of the worker's waits for the card is
+// cut to half the limit, and the waits of Idle, Playing, Lingering and Silent end at once. So a
+// break or SIGTERM ends the program within a second whatever the card does.
 #include "platform/sound_output.h"
 
 #include <fcntl.h>
