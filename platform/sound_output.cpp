@@ -266,9 +266,9 @@ void openStream(const std::shared_ptr<State>& state, std::unique_lock<std::mutex
 // Playing and Lingering: the worker looks in on the stream only when something may be due: at
 // the moment the stream would have rendered nothing for the limit (it is then stuck, and the
 // silent timer takes the clock), and, while it lingers, at the end of the linger time (the stream
-// closes; the next start opens it again). A failure of the card is seen at the latest then too,
-// and any change wakes it: the end of the music, a start, the device's end. A start while it
-// lingers drives the stream at once; the worker finds it driving at its next look.
+// closes; the next start opens it again). A failure of the card is seen at the latest then too.
+// The end of the music and the device's end wake it at once; a start while it lingers drives the
+// stream at once, and the worker finds it driving again at its next look.
 void lookIn(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>& lock) {
   State& s = *state;
   auto next = s.card->lastRendered() + s.options.limit;
