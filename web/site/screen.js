@@ -61,9 +61,13 @@ export function blink(on) {
   cursorElement.classList.remove('off');
   readingElement.classList.remove('cursor-off');
   if (on && !still.matches) {
+    let off = false;
+    // Only the cursor on show changes (the other catches up at its first blink once shown): a
+    // class changed on the hidden one too would cost a style recalculation at every blink.
     blinkTimer = setInterval(() => {
-      readingElement.classList.toggle('cursor-off',
-        cursorElement.classList.toggle('off'));
+      off = !off;
+      if (readingElement.hidden) cursorElement.classList.toggle('off', off);
+      else readingElement.classList.toggle('cursor-off', off);
     }, BLINK_MS);
   }
 }
