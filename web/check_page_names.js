@@ -32,8 +32,12 @@ const MODULE_SYNTAX = new Set(['ImportDeclaration', 'ExportNamedDeclaration',
 
 const scripts = process.argv.slice(2).map((file) => {
   const source = fs.readFileSync(file, 'utf8');
-  let ast = findGlobals.parse(source, { sourceType: 'module' });
-  const isModule = ast.body.some((s) => MODULE_SYNTAX.has(s.type));
+  // A classic script need not parse as a module (which is strict): read again as a script.
+  let ast = null;
+  try {
+    ast = findGlobals.parse(source, { sourceType: 'module' });
+  } catch (e) { /* not a module */ }
+  const isModule = ast !== null && ast.body.some((s) => MODULE_SYNTAX.has(s.type));
   if (!isModule) ast = findGlobals.parse(source, { sourceType: 'script' });
   return { file, source, ast, isModule };
 });
