@@ -78,7 +78,7 @@ class StampingHost : public testing_support::FakeHost {
 
 class NoFailures : public console::FailureHandler {
  public:
-  void handle(int code) override { throw console::ProgramExit{code}; }
+  void handle(console::ErrorCode code) override { throw console::ProgramExit{code}; }
 };
 
 double cpuSeconds() {

@@ -100,7 +100,7 @@ int coupletNumber(std::string text) {
 }
 
 // Why a text could not be read, in the words of the command line's message.
-std::string whyUnreadable(int code) {
+std::string whyUnreadable(console::ErrorCode code) {
   switch (code) {
     case console::kFileNotFound:
     case console::kPathNotFound:
@@ -110,7 +110,7 @@ std::string whyUnreadable(int code) {
     case console::kPermissionDenied:
       return "permission denied";
     default:
-      return "cannot be read (error " + std::to_string(code) + ")";
+      return "cannot be read (error " + std::to_string(static_cast<int>(code)) + ")";
   }
 }
 
@@ -148,7 +148,8 @@ std::string shownPath(const std::string& folder, const std::string& path) {
   return normalPath(folder + "/" + shown);
 }
 
-void failed(std::FILE* err, const std::string& folder, const std::string& path, int code) {
+void failed(std::FILE* err, const std::string& folder, const std::string& path,
+            console::ErrorCode code) {
   std::fprintf(err, "insects: %s: %s\n", visibleText(shownPath(folder, path)).c_str(),
                whyUnreadable(code).c_str());
 }
@@ -337,8 +338,8 @@ int runTextAction(const Options& options, const std::string& folder, DosFileSyst
   Utf8Output output(out);
   switch (options.action) {
     case Options::Action::Topic: {
-      const int code = reference::readTopic(files, options.topic,
-                                            [&](std::string_view line) { output.line(line); });
+      const console::ErrorCode code = reference::readTopic(
+          files, options.topic, [&](std::string_view line) { output.line(line); });
       if (code) {
         output.flush();
         failed(err, folder, reference::topicPath(options.topic), code);
@@ -350,7 +351,7 @@ int runTextAction(const Options& options, const std::string& folder, DosFileSyst
       int status = 0;
       for (int topic = reference::kFirstTopic; topic <= reference::kLastTopic; ++topic) {
         std::string title;
-        if (const int code = reference::readTitle(files, topic, title)) {
+        if (const console::ErrorCode code = reference::readTitle(files, topic, title)) {
           output.flush();
           failed(err, folder, reference::topicPath(topic), code);
           status = 1;
@@ -364,7 +365,8 @@ int runTextAction(const Options& options, const std::string& folder, DosFileSyst
     case Options::Action::Find: {
       std::vector<reference::IndexEntry> found;
       std::string failedPath;
-      const int code = reference::findInIndex(files, cp437Words(options.words), found, failedPath);
+      const console::ErrorCode code =
+          reference::findInIndex(files, cp437Words(options.words), found, failedPath);
       if (code) failed(err, folder, failedPath, code);
       std::map<int, std::string> titles;
       for (const reference::IndexEntry& entry : found) {

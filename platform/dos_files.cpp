@@ -23,12 +23,12 @@ class FdStream : public shell::ByteStream {
  public:
   explicit FdStream(int fd) : fd_(fd) {}
   ~FdStream() override { ::close(fd_); }
-  int read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
+  console::ErrorCode read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
     for (;;) {
       const ssize_t n = ::read(fd_, buffer, capacity);
       if (n >= 0) {
         got = static_cast<std::size_t>(n);
-        return 0;
+        return console::kNoError;
       }
       if (errno != EINTR) return errorCodeOf(errno, Stage::Read);
     }
@@ -72,9 +72,9 @@ const std::string* match(const std::vector<std::string>& names, std::string_view
   return nullptr;
 }
 
-// 0 for a regular file; otherwise the code of an opening that fails on it.
-int notARegularFile(const struct stat& info) {
-  if (S_ISREG(info.st_mode)) return 0;
+// kNoError for a regular file; otherwise the code of an opening that fails on it.
+console::ErrorCode notARegularFile(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return console::kNoError;
   return S_ISDIR(info.st_mode) ? errorCodeOf(EISDIR, Stage::OpenFile) : console::kFileNotFound;
 }
 
@@ -111,16 +111,17 @@ bool DosFileSystem::names(std::string_view path) {
   return true;
 }
 
-int DosFileSystem::open(std::string_view path, std::unique_ptr<shell::ByteStream>& file) {
+console::ErrorCode DosFileSystem::open(std::string_view path,
+                                       std::unique_ptr<shell::ByteStream>& file) {
   // A name that was kept but is gone by now: its directories are read again, once.
   bool stale = false;
-  const int code = openOnce(path, file, stale);
+  const console::ErrorCode code = openOnce(path, file, stale);
   if (!stale) return code;
   return openOnce(path, file, stale);
 }
 
-int DosFileSystem::openOnce(std::string_view path, std::unique_ptr<shell::ByteStream>& file,
-                            bool& stale) {
+console::ErrorCode DosFileSystem::openOnce(std::string_view path,
+                                           std::unique_ptr<shell::ByteStream>& file, bool& stale) {
   const std::vector<std::string_view> parts = hostcommon::splitDosPath(path);
   std::string current = root_;
   const Lookup lookup = stale ? Lookup::Fresh : Lookup::KeptThenFresh;
@@ -142,21 +143,21 @@ int DosFileSystem::openOnce(std::string_view path, std::unique_ptr<shell::ByteSt
       stale = lookup != Lookup::Fresh && (errno == ENOENT || errno == ENOTDIR);
       return errorCodeOf(errno, Stage::OpenFile);
     }
-    if (const int code = notARegularFile(info)) return code;
+    if (const console::ErrorCode code = notARegularFile(info)) return code;
     const int fd = ::open(current.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
       stale = lookup != Lookup::Fresh && (errno == ENOENT || errno == ENOTDIR);
       return errorCodeOf(errno, Stage::OpenFile);
     }
-    const int code =
+    const console::ErrorCode code =
         ::fstat(fd, &info) != 0 ? errorCodeOf(errno, Stage::OpenFile) : notARegularFile(info);
-    if (code != 0) {
+    if (code != console::kNoError) {
       ::close(fd);
       return code;
     }
     file = std::make_unique<FdStream>(fd);
   }
-  return 0;
+  return console::kNoError;
 }
 
 }  // namespace platform

@@ -19,7 +19,7 @@ namespace platform {
 class DosFileSystem : public shell::DataFileSystem {
  public:
   explicit DosFileSystem(std::string root = ".") : root_(std::move(root)) {}
-  int open(std::string_view path, std::unique_ptr<shell::ByteStream>& file) override;
+  console::ErrorCode open(std::string_view path, std::unique_ptr<shell::ByteStream>& file) override;
   // Whether the directories as read so far (each read at most once here) name the path.
   bool names(std::string_view path);
 
@@ -29,7 +29,8 @@ class DosFileSystem : public shell::DataFileSystem {
   enum class Lookup { Kept, KeptThenFresh, Fresh };
   // The name in `directory` that `name` stands for, or the errno of the failure.
   int entry(const std::string& directory, std::string_view name, Lookup lookup, std::string& found);
-  int openOnce(std::string_view path, std::unique_ptr<shell::ByteStream>& file, bool& stale);
+  console::ErrorCode openOnce(std::string_view path, std::unique_ptr<shell::ByteStream>& file,
+                              bool& stale);
 
   std::string root_;
   std::map<std::string, std::vector<std::string>, std::less<>> directories_;  // names, sorted

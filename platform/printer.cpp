@@ -9,14 +9,11 @@
 
 #include <cerrno>
 
-#include "console/error_code.h"
 #include "platform/events.h"
 
 extern char** environ;
 
 namespace platform {
-
-using console::kDeviceFault;
 
 Printer::~Printer() {
   stop();
@@ -63,23 +60,23 @@ bool Printer::start() {
   return true;
 }
 
-int Printer::write(std::uint8_t ch, int keyboardFd, bool requestTaken) {
-  if (pipe_ < 0 && !start()) return kDeviceFault;
+Printer::Outcome Printer::write(std::uint8_t ch, int keyboardFd, bool requestTaken) {
+  if (pipe_ < 0 && !start()) return Outcome::DeviceFault;
   const auto now = std::chrono::steady_clock::now();
   // The patience counts from the first attempt at this byte, across returns for typed keys.
   if (!waitingSince_) waitingSince_ = now;
   const auto giveUpAt = *waitingSince_ + patience_;
-  int result = kDeviceFault;
+  Outcome result = Outcome::DeviceFault;
   for (;;) {
     const ssize_t n = ::write(pipe_, &ch, 1);
     if (n == 1) {
-      result = 0;
+      result = Outcome::Sent;
       break;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
       if (requestTaken) {
-        result = kRequestPending;
+        result = Outcome::RequestPending;
         break;
       }
       // A printer that takes nothing more within the patience is a failure, keys typed or not.
@@ -88,10 +85,11 @@ int Printer::write(std::uint8_t ch, int keyboardFd, bool requestTaken) {
       const auto waited = Events::instance().wait({{pipe_, POLLOUT}, {keyboardFd, POLLIN}},
                                                   kEndingEvents, giveUpAt);
       if (waited.events) {
-        result = kRequestPending;  // the program is to end: the request is taken, not the printer
+        result = Outcome::RequestPending;  // the program is to end: the request is taken, not the
+                                           // printer
         break;
       }
-      if (waited.ready & 2u) return kKeysTyped;  // the byte is still to be sent
+      if (waited.ready & 2u) return Outcome::KeysTyped;  // the byte is still to be sent
       if (waited.timedOut) break;
       continue;
     }

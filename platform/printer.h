@@ -27,17 +27,23 @@ class Printer {
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
 
-  // 0 on success; 25 (device fault) when the spooler cannot be started, has gone, or takes no
-  // more within the patience. While the printer waits and a request to end the program (a
-  // break, SIGTERM or SIGHUP) is pending among the events, or has been taken but not yet acted
-  // on (`requestTaken`), the byte is dropped and kRequestPending returned at once: the printer
-  // is given up, as for a break typed then. While the printer waits, keys typed on `keyboardFd`
-  // (if not negative) return kKeysTyped: the byte is to be written again once they are read, and
-  // the patience goes on from where it was.
-  static constexpr int kKeysTyped = -1;
-  static constexpr int kRequestPending = -2;
-  int write(std::uint8_t ch, int keyboardFd = -1, bool requestTaken = false);
-  // The byte that write() left for kKeysTyped is not to be sent after all.
+  // What became of a byte given to write().
+  enum class Outcome {
+    // The spooler has it.
+    Sent,
+    // The spooler cannot be started, has gone, or takes no more within the patience: the
+    // printer's device fault.
+    DeviceFault,
+    // Keys were typed on `keyboardFd` (if not negative) while the printer waited: the byte is to
+    // be written again once they are read, and the patience goes on from where it was.
+    KeysTyped,
+    // A request to end the program (a break, SIGTERM or SIGHUP) is pending among the events, or
+    // has been taken but not yet acted on (`requestTaken`), while the printer waits: the byte is
+    // dropped at once and the printer given up, as for a break typed then.
+    RequestPending,
+  };
+  Outcome write(std::uint8_t ch, int keyboardFd = -1, bool requestTaken = false);
+  // The byte that write() left for KeysTyped is not to be sent after all.
   void cancelWait() { waitingSince_.reset(); }
 
   // The pipe to the spooler while one runs (else -1). A wait that watches it for nothing in

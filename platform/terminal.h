@@ -37,7 +37,7 @@ class Terminal : public console::Host {
                  std::optional<std::chrono::microseconds> timeout) override;
   void wake() override;
   std::chrono::microseconds timeOfDay() override;
-  int printByte(std::uint8_t ch) override;
+  console::ErrorCode printByte(std::uint8_t ch) override;
 
   // Leaves the last screen visible with the terminal's cursor below what was written, and gives
   // the terminal back in the modes it was found in.

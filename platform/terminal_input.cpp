@@ -59,18 +59,20 @@ bool Terminal::waitForResize() {
   }
 }
 
-int Terminal::printByte(std::uint8_t ch) {
+console::ErrorCode Terminal::printByte(std::uint8_t ch) {
   for (;;) {
     // On the way out after SIGTERM or SIGHUP, a printer that takes nothing may not hold it up.
-    if (ending_) return 0;
-    const int code = printer_.write(ch, keyboard_.fd(), (held_ & kEndingEvents) != 0);
-    if (code == Printer::kRequestPending) {
+    if (ending_) return console::kNoError;
+    const Printer::Outcome outcome =
+        printer_.write(ch, keyboard_.fd(), (held_ & kEndingEvents) != 0);
+    if (outcome == Printer::Outcome::RequestPending) {
       // A signal's break (SIGINT, SIGQUIT), SIGTERM or SIGHUP while the printer waits: as for a
       // break typed then, nothing more goes to the printer on the way out.
       ending_ = true;
-      return 0;
+      return console::kNoError;
     }
-    if (code != Printer::kKeysTyped) return code;
+    if (outcome == Printer::Outcome::Sent) return console::kNoError;
+    if (outcome == Printer::Outcome::DeviceFault) return console::kDeviceFault;
     // Keys typed while the printer waits: kept for later, and a break or hang-up among them
     // ends the wait (the byte is dropped; the request is taken at the next check, which ends
     // the program: no printing goes on during a pause, where a break would not).
@@ -78,7 +80,7 @@ int Terminal::printByte(std::uint8_t ch) {
     if (heldInput_.takeEndSeen()) {
       printer_.cancelWait();
       ending_ = true;  // nothing more for the printer: the program is on its way out
-      return 0;
+      return console::kNoError;
     }
   }
 }

@@ -55,9 +55,9 @@ class Showing {
     retryUntilDone(app_.failures, [this] {
       lineCount_ = 0;
       std::unique_ptr<shell::ByteStream> stream;
-      if (int code = app_.files.open(filePath_, stream)) return code;
+      if (const console::ErrorCode code = app_.files.open(filePath_, stream)) return code;
       reader_.emplace(std::move(stream), [this] { con_.check(); });
-      return 0;
+      return console::kNoError;
     });
   }
 

@@ -27,7 +27,8 @@ TEST(ErrorTrapTest, EveryCodeFallsIntoItsCase) {
       {24, TrapCase::Unknown},      {62, TrapCase::Unknown},      {68, TrapCase::Unknown},
       {70, TrapCase::Unknown},      {5, TrapCase::Unknown},       {6, TrapCase::Unknown},
       {7, TrapCase::Unknown},       {0, TrapCase::Unknown},       {999, TrapCase::Unknown}};
-  for (const auto& [code, expected] : table) EXPECT_EQ(recovery::caseOf(code), expected) << code;
+  for (const auto& [code, expected] : table)
+    EXPECT_EQ(recovery::caseOf(static_cast<console::ErrorCode>(code)), expected) << code;
 }
 
 TEST(ErrorTrapTest, AMissingGroupFileAsksOnRowOneUntilItIsThere) {
@@ -47,7 +48,8 @@ TEST(ErrorTrapTest, AMissingGroupFileAsksOnRowOneUntilItIsThere) {
 }
 
 TEST(ErrorTrapTest, TheRetrySucceedsOnceTheCauseIsRemoved) {
-  for (int code : {53, 76, 75, 64}) {
+  for (console::ErrorCode code : {console::kFileNotFound, console::kPathNotFound,
+                                  console::kPathFileAccessError, console::kBadFileName}) {
     ProgramHarness h;
     h.addFile("orders\\o5", topicFile("GROUP FIVE", 1));
     h.files.openFaults["orders\\o5"] = {code, 2};
@@ -72,16 +74,19 @@ TEST(ErrorTrapTest, EveryRecoveryPromptCellByCell) {
       {1, "GROUP FIVE"}, {2, rule}, {4, "line 1"}, {24, rule}, {25, endPrompt}};
   const std::string printer = "CHECK printer/paper, and then Press ENTER to resume:  xyz";
   struct Case {
-    int code;
+    console::ErrorCode code;
     Rows waiting;
     int cursorColumn;  // on the prompt's row, after "xyz"
     Rows after;
   } cases[] = {
-      {53, {{1, kInsert + "  xyz"}}, 57, shownAfterAClear},
-      {71, {{2, "CHECK disk/drive, and then Press ENTER to resume:  xyz"}}, 55, shownAfterAClear},
+      {console::kFileNotFound, {{1, kInsert + "  xyz"}}, 57, shownAfterAClear},
+      {console::kDiskNotReady,
+       {{2, "CHECK disk/drive, and then Press ENTER to resume:  xyz"}},
+       55,
+       shownAfterAClear},
       // No clearing: the retried opening goes on under the prompt, and the first body line is
       // then written over the title's rule, at the top of the text window.
-      {27,
+      {console::kOutOfPaper,
        {{2, printer}},
        58,
        {{2, printer},
@@ -133,7 +138,7 @@ TEST(ErrorTrapTest, AMissingIndexListAsksUnderTheHeadingAndRetriesOnlyTheOpening
 
   ProgramHarness r;
   r.host.line("m").line("");
-  r.files.openFaults["azarthro\\marthros"] = {53, 1};
+  r.files.openFaults["azarthro\\marthros"] = {console::kFileNotFound, 1};
   r.addFile("azarthro\\marthros", {"Mantis ..... 12"});
   r.run(ScreenId::IndexMenu);
   EXPECT_EQ(r.row(1), "INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER \"M\"");
@@ -149,7 +154,7 @@ TEST(ErrorTrapTest, AMissingIndexListAsksUnderTheHeadingAndRetriesOnlyTheOpening
 TEST(ErrorTrapTest, AnUnreadableSectorEndsTheProgramUnderTheTitle) {
   ProgramHarness h;
   h.addFile("orders\\o5", topicFile("GROUP FIVE", 30));
-  h.files.readFaults["orders\\o5"] = {0, 57};  // the first read fails
+  h.files.readFaults["orders\\o5"] = {0, console::kDeviceIoError};  // the first read fails
   h.run(shell::viewerOn("orders\\o5"));
   ASSERT_TRUE(h.exitStatus);
   EXPECT_EQ(*h.exitStatus, 0);
@@ -160,7 +165,8 @@ TEST(ErrorTrapTest, AnUnreadableSectorEndsTheProgramUnderTheTitle) {
   ProgramHarness m;
   std::vector<std::string> lines = topicFile("GROUP FIVE", 5000);
   m.addFile("orders\\o5", lines);
-  m.files.readFaults["orders\\o5"] = {1, 57};  // the first 4096 bytes read, then the failure
+  // The first 4096 bytes read, then the failure.
+  m.files.readFaults["orders\\o5"] = {1, console::kDeviceIoError};
   m.host.typeAhead = true;
   for (int i = 0; i < 40; ++i) m.host.line("");
   m.run(shell::viewerOn("orders\\o5"));
@@ -187,10 +193,11 @@ TEST(ErrorTrapTest, AGroupFileOfOneLineEndsWithTheUnknownError) {
 }
 
 TEST(ErrorTrapTest, MediaFaultAndOtherEndingCases) {
-  const std::pair<int, const char*> cases[] = {{72, "Hardware or media fault."},
-                                               {70, "Unknown source of error:  Chkdsk, etc."},
-                                               {68, "Unknown source of error:  Chkdsk, etc."},
-                                               {57, "Device I/O Error:  Chkdsk, etc."}};
+  const std::pair<console::ErrorCode, const char*> cases[] = {
+      {console::kDiskMediaError, "Hardware or media fault."},
+      {console::kPermissionDenied, "Unknown source of error:  Chkdsk, etc."},
+      {console::kDeviceUnavailable, "Unknown source of error:  Chkdsk, etc."},
+      {console::kDeviceIoError, "Device I/O Error:  Chkdsk, etc."}};
   for (const auto& [code, message] : cases) {
     ProgramHarness h;
     h.files.openFaults["orders\\o5"] = {code, -1};
@@ -284,7 +291,7 @@ TEST(ErrorTrapTest, ABreakWithAFailingPrinterEndsAtOnce) {
 TEST(ErrorTrapTest, AFailureWhileHandlingEndsTheProgram) {
   ProgramHarness h;
   // A second failure while the recovery prompt waits.
-  h.host.onIdleWait = [&h] { h.trap.handle(53); };
+  h.host.onIdleWait = [&h] { h.trap.handle(console::kFileNotFound); };
   h.run(shell::viewerOn("orders\\o5"));
   ASSERT_TRUE(h.exitStatus);
   EXPECT_EQ(*h.exitStatus, 0);
