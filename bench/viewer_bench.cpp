@@ -38,7 +38,7 @@ struct ViewerRun {
   explicit ViewerRun(const std::string& root) : files(root) { con.setFailureHandler(&trap); }
   void show(const std::string& path) {
     try {
-      shell::State s = shell::viewerOn(path);
+      shell::State s = shell::to::ViewerStart{path};
       while (s == shell::ScreenId::ViewerStart) s = program::enterScreen(app, s);
     } catch (const FakeHost::OutOfInput&) {
     }

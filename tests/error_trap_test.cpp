@@ -14,6 +14,7 @@ namespace {
 
 using recovery::TrapCase;
 using shell::ScreenId;
+namespace to = shell::to;
 using testing_support::ProgramHarness;
 using testing_support::topicFile;
 
@@ -34,13 +35,13 @@ TEST(ErrorTrapTest, EveryCodeFallsIntoItsCase) {
 TEST(ErrorTrapTest, AMissingGroupFileAsksOnRowOneUntilItIsThere) {
   ProgramHarness h;
   h.host.type("abc");  // typed at the prompt: it changes nothing
-  h.run(shell::viewerOn("orders\\o5"));
+  h.run(shell::to::ViewerStart{"orders\\o5"});
   EXPECT_EQ(h.row(1), kInsert + "  abc");
   EXPECT_EQ(h.con.screen().cursorColumn(), 57);
 
   ProgramHarness r;
   r.host.line("").line("");
-  r.run(shell::viewerOn("orders\\o5"));
+  r.run(shell::to::ViewerStart{"orders\\o5"});
   // Still missing after the first ENTER: the same prompt again on row 1.
   EXPECT_EQ(r.files.opened.size(), 3u);
   EXPECT_EQ(r.row(1), kInsert);
@@ -54,7 +55,7 @@ TEST(ErrorTrapTest, TheRetrySucceedsOnceTheCauseIsRemoved) {
     h.addFile("orders\\o5", topicFile("GROUP FIVE", 1));
     h.files.openFaults["orders\\o5"] = {code, 2};
     h.host.line("").line("x");
-    h.run(shell::viewerOn("orders\\o5"));
+    h.run(shell::to::ViewerStart{"orders\\o5"});
     EXPECT_EQ(h.files.opened.size(), 3u) << code;
     EXPECT_EQ(h.row(1), "GROUP FIVE") << code;
     EXPECT_EQ(h.row(4), "line 1") << code;
@@ -110,7 +111,7 @@ TEST(ErrorTrapTest, EveryRecoveryPromptCellByCell) {
       waitingColumn = h.con.screen().cursorColumn();
       h.host.press(testing_support::enter());
     };
-    h.run(shell::viewerOn("orders\\o5"));
+    h.run(shell::to::ViewerStart{"orders\\o5"});
     ASSERT_EQ(waiting.size(), 25u);
     for (int r = 1; r <= 25; ++r) {
       const auto w = c.waiting.find(r);
@@ -131,7 +132,7 @@ TEST(ErrorTrapTest, EveryRecoveryPromptCellByCell) {
 TEST(ErrorTrapTest, AMissingIndexListAsksUnderTheHeadingAndRetriesOnlyTheOpening) {
   ProgramHarness h;
   h.host.line("m");
-  h.run(ScreenId::IndexMenu);
+  h.run(to::IndexMenu{});
   EXPECT_EQ(h.row(1), "INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER \"M\"");
   EXPECT_EQ(h.row(4), kInsert);
   EXPECT_EQ(h.row(24), console::kDoubleRule);
@@ -140,7 +141,7 @@ TEST(ErrorTrapTest, AMissingIndexListAsksUnderTheHeadingAndRetriesOnlyTheOpening
   r.host.line("m").line("");
   r.files.openFaults["azarthro\\marthros"] = {console::kFileNotFound, 1};
   r.addFile("azarthro\\marthros", {"Mantis ..... 12"});
-  r.run(ScreenId::IndexMenu);
+  r.run(to::IndexMenu{});
   EXPECT_EQ(r.row(1), "INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER \"M\"");
   EXPECT_EQ(r.row(2), console::kDoubleRule);
   EXPECT_EQ(r.row(4), "Mantis ..... 12");
@@ -155,7 +156,7 @@ TEST(ErrorTrapTest, AnUnreadableSectorEndsTheProgramUnderTheTitle) {
   ProgramHarness h;
   h.addFile("orders\\o5", topicFile("GROUP FIVE", 30));
   h.files.readFaults["orders\\o5"] = {0, console::kDeviceIoError};  // the first read fails
-  h.run(shell::viewerOn("orders\\o5"));
+  h.run(shell::to::ViewerStart{"orders\\o5"});
   ASSERT_TRUE(h.exitStatus);
   EXPECT_EQ(*h.exitStatus, 0);
   // The header read failed while the whole screen was the window.
@@ -169,7 +170,7 @@ TEST(ErrorTrapTest, AnUnreadableSectorEndsTheProgramUnderTheTitle) {
   m.files.readFaults["orders\\o5"] = {1, console::kDeviceIoError};
   m.host.typeAhead = true;
   for (int i = 0; i < 40; ++i) m.host.line("");
-  m.run(shell::viewerOn("orders\\o5"));
+  m.run(shell::to::ViewerStart{"orders\\o5"});
   ASSERT_TRUE(m.exitStatus);
   EXPECT_EQ(m.row(1), "GROUP FIVE");
   EXPECT_EQ(m.row(2), console::kDoubleRule);
@@ -184,7 +185,7 @@ TEST(ErrorTrapTest, AGroupFileOfOneLineEndsWithTheUnknownError) {
   for (const char* bytes : {"ONLY A TITLE\r\n", ""}) {
     ProgramHarness h;
     h.files.files["orders\\o5"] = bytes;
-    h.run(shell::viewerOn("orders\\o5"));
+    h.run(shell::to::ViewerStart{"orders\\o5"});
     ASSERT_TRUE(h.exitStatus);
     EXPECT_EQ(*h.exitStatus, 0);
     EXPECT_EQ(h.row(1), "Unknown source of error:  Chkdsk, etc.");
@@ -201,7 +202,7 @@ TEST(ErrorTrapTest, MediaFaultAndOtherEndingCases) {
   for (const auto& [code, message] : cases) {
     ProgramHarness h;
     h.files.openFaults["orders\\o5"] = {code, -1};
-    h.run(shell::viewerOn("orders\\o5"));
+    h.run(shell::to::ViewerStart{"orders\\o5"});
     ASSERT_TRUE(h.exitStatus) << code;
     EXPECT_EQ(h.row(1), message) << code;
   }
@@ -292,7 +293,7 @@ TEST(ErrorTrapTest, AFailureWhileHandlingEndsTheProgram) {
   ProgramHarness h;
   // A second failure while the recovery prompt waits.
   h.host.onIdleWait = [&h] { h.trap.handle(console::kFileNotFound); };
-  h.run(shell::viewerOn("orders\\o5"));
+  h.run(shell::to::ViewerStart{"orders\\o5"});
   ASSERT_TRUE(h.exitStatus);
   EXPECT_EQ(*h.exitStatus, 0);
 }

@@ -147,7 +147,7 @@ TEST(DosFilesTrapTest, MissingAndThenPutInPlace) {
     h.host.line("");
   };
   try {
-    for (shell::State s = shell::viewerOn("orders\\o9"); s == ScreenId::ViewerStart;)
+    for (shell::State s = shell::to::ViewerStart{"orders\\o9"}; s == ScreenId::ViewerStart;)
       s = program::enterScreen(app, s);
   } catch (const testing_support::FakeHost::OutOfInput&) {
   }
