@@ -10,36 +10,30 @@ source=$2
 scratch=$(mktemp -d) || exit 2
 trap 'rm -rf "$scratch"' EXIT
 status=0
-compiles() {  # EXPRESSION: whether `return EXPRESSION;` makes a state (the compiler's words in out)
-  printf '#include "shell/app.h"\nnamespace to = shell::to;\nshell::State made() { return %s; }\n' \
-    "$1" >"$scratch/made.cpp"
+compiles() {  # EXPRESSION...: whether `return EXPRESSION;` makes a state, for each (words in out)
+  printf '#include "shell/app.h"\nnamespace to = shell::to;\n' >"$scratch/made.cpp"
+  n=0
+  for made in "$@"; do
+    n=$((n + 1))
+    printf 'shell::State made%d() { return %s; }\n' "$n" "$made" >>"$scratch/made.cpp"
+  done
   "$compiler" -std=c++20 -fsyntax-only -I"$source" "$scratch/made.cpp" >"$scratch/out" 2>&1
 }
-for screen in MainMenu GroupsMenu FirstAidMenu KeyStart IndexMenu ReturnToSystem; do
-  if ! compiles "to::$screen{}"; then
-    echo "to::$screen{} makes no state, yet its screen is handed nothing:"
-    cat "$scratch/out"
-    status=1
-  fi
-done
-for screen in Couplet OutcomeScreen LetterScreen TopicChosen ViewerStart ViewerOpenStep; do
-  if compiles "to::$screen{}"; then
-    echo "to::$screen{} makes a state without the values its screen is handed"
-    status=1
-  fi
-done
-for screen in MainMenu Couplet ViewerStart; do
-  if compiles "shell::ScreenId::$screen"; then
-    echo "ScreenId::$screen alone makes a state"
-    status=1
-  fi
-done
-# The state of a screen with its values is made: the failures above are the values' own.
-for made in "to::Couplet{5}" "to::OutcomeScreen{5, 2}" "to::LetterScreen{'m'}" \
-  "to::TopicChosen{12}" 'to::ViewerStart{"orders\\o5"}' 'to::ViewerOpenStep{"azarthro\\marthros"}'; do
-  if ! compiles "$made"; then
-    echo "$made makes no state:"
-    cat "$scratch/out"
+# Each screen with what it is handed makes its state (all in one file: none may fail).
+if ! compiles "to::MainMenu{}" "to::GroupsMenu{}" "to::FirstAidMenu{}" "to::KeyStart{}" \
+  "to::IndexMenu{}" "to::ReturnToSystem{}" "to::Couplet{5}" "to::OutcomeScreen{5, 2}" \
+  "to::LetterScreen{'m'}" "to::TopicChosen{12}" 'to::ViewerStart{"orders\\o5"}' \
+  'to::ViewerOpenStep{"azarthro\\marthros"}'; then
+  echo "a screen with what it is handed makes no state:"
+  cat "$scratch/out"
+  status=1
+fi
+# Without its values, or by its name alone, a screen makes none (one file each: each must fail).
+for made in "to::Couplet{}" "to::OutcomeScreen{}" "to::OutcomeScreen{5}" "to::LetterScreen{}" \
+  "to::TopicChosen{}" "to::ViewerStart{}" "to::ViewerOpenStep{}" "shell::ScreenId::MainMenu" \
+  "shell::ScreenId::Couplet"; do
+  if compiles "$made"; then
+    echo "$made makes a state"
     status=1
   fi
 done
