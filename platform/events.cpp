@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/trace.h"
+
 namespace platform {
 
 namespace {
@@ -102,7 +104,7 @@ unsigned Events::take() {
   // The pipe only rings: what rang is in the bits. Emptied first, so that a ring after it is
   // never lost, at worst one more look at bits already taken.
   if (gWakePipe[0] >= 0) drainWakePipe();
-  return gPending.exchange(0);
+  return trace::eventsTaken(gPending.exchange(0));
 }
 
 Events::Outcome Events::wait(std::initializer_list<Watch> watches, unsigned events,

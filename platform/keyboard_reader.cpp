@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/trace.h"
+
 namespace platform {
 
 namespace {
@@ -20,11 +22,13 @@ bool waiting(int fd) {
 
 }  // namespace
 
-void KeyboardReader::read(console::InputSink& sink) {
+void KeyboardReader::read(console::InputSink& to) {
+  trace::TracedKeys sink(to);
   std::uint8_t bytes[4096];
   for (;;) {
     const ssize_t n = ::read(fd_, bytes, sizeof bytes);
     if (n > 0) {
+      trace::bytesRead(bytes, static_cast<std::size_t>(n));
       decoder_.feed(bytes, static_cast<std::size_t>(n), sink);
       if (decoder_.pending()) escapeDeadline_ = std::chrono::steady_clock::now() + kEscapeTimeout;
       // Read on only if more is waiting right now.
@@ -47,7 +51,8 @@ void KeyboardReader::readIfWaiting(console::InputSink& sink) {
   if (::poll(&watch, 1, 0) > 0) read(sink);
 }
 
-void KeyboardReader::finishEscapeIfDue(console::InputSink& sink) {
+void KeyboardReader::finishEscapeIfDue(console::InputSink& to) {
+  trace::TracedKeys sink(to);
   if (decoder_.pending() && std::chrono::steady_clock::now() >= escapeDeadline_) {
     decoder_.timeout(sink);
   }

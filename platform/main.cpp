@@ -16,6 +16,7 @@
 #include "platform/dos_files.h"
 #include "platform/sound_output.h"
 #include "platform/terminal.h"
+#include "platform/trace.h"
 #include "platform/visible_text.h"
 #include "program/run.h"
 
@@ -61,16 +62,30 @@ int runScreens(platform::DosFileSystem& files) {
                  "insects: this program needs a terminal on its standard input and output\n");
     return 1;
   }
+  // A trace that cannot be written is said once the terminal has been given back, where the
+  // message stays in sight: said now, the first screen would cover it at once.
+  std::string traceTrouble = platform::trace::open(std::getenv("INSECTS_TRACE"));
   std::unique_ptr<platform::Terminal> terminal;
   try {
     terminal = std::make_unique<platform::Terminal>();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "insects: %s\n", platform::visibleText(e.what()).c_str());
+    platform::trace::close();
+    if (!traceTrouble.empty()) std::fprintf(stderr, "insects: %s\n", traceTrouble.c_str());
     return 1;
   }
   std::unique_ptr<console::SoundDevice> sound = platform::openSoundDevice();
-  return program::runOnHost(*terminal, files, *sound,
-                            [&](const console::Screen& screen, bool) { terminal->finish(screen); });
+  const int status =
+      program::runOnHost(*terminal, files, *sound,
+                         [&](const console::Screen& screen, bool) { terminal->finish(screen); });
+  // In the order of their scope's end, before the trace ends: the terminal's last words go into
+  // it too.
+  sound.reset();
+  terminal.reset();
+  const std::string ended = platform::trace::close();
+  if (traceTrouble.empty()) traceTrouble = ended;
+  if (!traceTrouble.empty()) std::fprintf(stderr, "insects: %s\n", traceTrouble.c_str());
+  return status;
 }
 
 // The status of an option that prints: 1 where its output could not be written (a full disk, a

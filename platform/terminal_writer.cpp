@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/events.h"
+#include "platform/trace.h"
 
 namespace platform {
 
@@ -57,6 +58,7 @@ void TerminalWriter::flush(bool ending) {
       abandoned_ = true;  // the terminal has gone; SIGHUP will say so
     }
   }
+  trace::bytesWritten(std::string_view(queued_).substr(0, done), queued_.size());
   queued_.clear();
 }
 
