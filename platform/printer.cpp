@@ -85,8 +85,8 @@ Printer::Outcome Printer::write(std::uint8_t ch, int keyboardFd, bool requestTak
       const auto waited = Events::instance().wait({{pipe_, POLLOUT}, {keyboardFd, POLLIN}},
                                                   kEndingEvents, giveUpAt);
       if (waited.events) {
-        result = Outcome::RequestPending;  // the program is to end: the request is taken, not the
-                                           // printer
+        // The program is to end: the request is taken, not the printer.
+        result = Outcome::RequestPending;
         break;
       }
       if (waited.ready & 2u) return Outcome::KeysTyped;  // the byte is still to be sent
