@@ -47,15 +47,15 @@ void SilentTimer::stop(const console::SoundClock& clock) {
 }
 
 void SilentTimer::run(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
-                      const bool& quit) {
+                      const std::function<bool()>& ending) {
   for (;;) {
-    changed.wait(lock, [&] { return quit || (startPending_ && clock_ != nullptr); });
-    if (quit) return;
+    changed.wait(lock, [&] { return ending() || (startPending_ && clock_ != nullptr); });
+    if (ending()) return;
     console::SoundClock* const clock = clock_;
     auto origin = std::chrono::steady_clock::now();
     std::int64_t done = 0;
     startPending_ = false;
-    while (!quit && clock_ == clock) {
+    while (!ending() && clock_ == clock) {
       if (startPending_) {
         // The clock ran empty and was started again: a new run, with a new origin.
         startPending_ = false;
@@ -66,7 +66,8 @@ void SilentTimer::run(std::unique_lock<std::mutex>& lock, std::condition_variabl
       if (ahead == 0) break;  // the clock has stopped
       const auto due = origin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                     console::SoundTicks(done + ahead));
-      if (changed.wait_until(lock, due, [&] { return quit || clock_ != clock || startPending_; })) {
+      if (changed.wait_until(lock, due,
+                             [&] { return ending() || clock_ != clock || startPending_; })) {
         continue;
       }
       done += clock->advance(ahead);
@@ -78,7 +79,7 @@ SilentSoundOutput::SilentSoundOutput() {
   thread_ = std::thread([this] {
     const SoundThreadSignals signals;
     std::unique_lock lock(mutex_);
-    timer_.run(lock, changed_, quit_);
+    timer_.run(lock, changed_, [this] { return quit_; });
   });
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -20,9 +21,11 @@ class SilentTimer {
  public:
   void start(console::SoundClock& clock);
   void stop(const console::SoundClock& clock);
-  // Keeps the time of every clock started, until `quit` is true. `lock` holds the owner's mutex;
-  // it is released while the thread sleeps on `changed`.
-  void run(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, const bool& quit);
+  // Keeps the time of every clock started, until `ending` says so (asked with `lock` held, after
+  // every wake-up). `lock` holds the owner's mutex; it is released while the thread sleeps on
+  // `changed`.
+  void run(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+           const std::function<bool()>& ending);
 
  private:
   console::SoundClock* clock_ = nullptr;
