@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +29,6 @@ void Printer::stop() {
 }
 
 bool Printer::start() {
-  ::signal(SIGPIPE, SIG_IGN);  // a spooler that has gone is a failed write, not the program's end
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -82,15 +80,15 @@ Printer::Outcome Printer::write(std::uint8_t ch, int keyboardFd, bool requestTak
       // A printer that takes nothing more within the patience is a failure, keys typed or not.
       if (std::chrono::steady_clock::now() >= giveUpAt) break;
       // Other events (a wake-up, a resize) stay pending for the waits that watch them.
-      const auto waited = Events::instance().wait({{pipe_, POLLOUT}, {keyboardFd, POLLIN}},
-                                                  kEndingEvents, giveUpAt);
+      const auto waited =
+          events::wait({{pipe_, POLLOUT}, {keyboardFd, POLLIN}}, kEndingEvents, giveUpAt);
       if (waited.events) {
         // The program is to end: the request is taken, not the printer.
         result = Outcome::RequestPending;
         break;
       }
       if (waited.ready & 2u) return Outcome::KeysTyped;  // the byte is still to be sent
-      if (waited.timedOut) break;
+      if (waited.timedOut || waited.failed) break;
       continue;
     }
     // The spooler has gone: start a new one at the next attempt.

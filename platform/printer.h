@@ -2,7 +2,8 @@
 // that stays open for the run, so that everything echoed becomes one print job at the end. A
 // spooler that ends before its job (a print command that fails at once, or one that cannot write
 // its output) is a failure of the printer, whether it is noticed on a write or while the program
-// waits for keys.
+// waits for keys. (The program ignores SIGPIPE, terminal_signals.h: a write to a spooler that has
+// gone fails.)
 #pragma once
 
 #include <sys/types.h>

@@ -8,38 +8,13 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
-#include <initializer_list>
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/events.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminfo.h"
 
 namespace platform {
-
-namespace {
-
-// A capability with its padding worked out, for the signal handlers to write as it is.
-std::string gExpanded;
-int collect(int c) {
-  gExpanded.push_back(static_cast<char>(c));
-  return c;
-}
-std::string expanded(std::initializer_list<const char*> names) {
-  gExpanded.clear();
-  for (const char* name : names) {
-    char* value = tigetstr(const_cast<char*>(name));
-    if (value != nullptr && value != reinterpret_cast<char*>(-1)) ::tputs(value, 1, collect);
-  }
-  return gExpanded;
-}
-
-}  // namespace
-
-const char* Terminal::capability(const char* name) {
-  char* value = tigetstr(const_cast<char*>(name));
-  return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
-}
 
 Terminal::Terminal(int inputFd, int outputFd)
     : in_(inputFd), out_(outputFd), writer_(outputFd), size_(outputFd), keyboard_(inputFd) {
@@ -80,8 +55,9 @@ void Terminal::takeOver() {
   writer_.openOwnDescriptor();
   modes_->setRaw();
   signals::setTerminal(in_, writer_.fd(), modes_->foundModes(), modes_->rawModes(),
-                       expanded({"rmkx", "Se", "sgr0", "cnorm"}), expanded({"smkx", "civis"}));
-  Events::instance().armInput(in_);  // after the other handlers, so that SIGIO stays this one's
+                       capabilities({"rmkx", "Se", "sgr0", "cnorm"}),
+                       capabilities({"smkx", "civis"}));
+  signals::armInput(in_);
 
   updateSize();
   // The keypad in application mode, so that its keys (ENTER above all) arrive as their own.
@@ -112,7 +88,7 @@ void Terminal::restoreModes() {
   emit({});
   modes_->restore();
   signals::releaseTerminal();
-  Events::instance().disarmInput();
+  signals::disarmInput();
 }
 
 std::chrono::microseconds Terminal::timeOfDay() {

@@ -19,7 +19,7 @@ namespace {
 constexpr auto kOutputGrace = std::chrono::milliseconds(250);
 
 bool endPending(bool ending) {
-  return ending || (Events::instance().pending() & kEndingEvents) != 0;
+  return ending || (events::pending() & kEndingEvents) != 0;
 }
 
 }  // namespace
@@ -70,8 +70,7 @@ bool TerminalWriter::waitWritable(std::optional<std::chrono::steady_clock::time_
     if (giveUpAt && now >= *giveUpAt) return false;
     // Until the grace has begun, a request to end begins it; every other event stays pending
     // for the wait that watches it.
-    const auto waited =
-        Events::instance().wait({{own_, POLLOUT}}, giveUpAt ? 0u : kEndingEvents, giveUpAt);
+    const auto waited = events::wait({{own_, POLLOUT}}, giveUpAt ? 0u : kEndingEvents, giveUpAt);
     if (waited.ready) return true;  // room, or a failure the write will report
   }
 }

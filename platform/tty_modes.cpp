@@ -1,8 +1,24 @@
 #include "platform/tty_modes.h"
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace platform {
+
+namespace {
+
+// tcsetattr, tried again when a signal interrupts it (TCSAFLUSH waits for the output to drain,
+// and the program's handlers do not restart what they interrupt).
+bool setModes(int fd, int when, const termios& modes) {
+  while (::tcsetattr(fd, when, &modes) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 TtyModes::TtyModes(int fd) : fd_(fd) {
   if (::tcgetattr(fd_, &found_) != 0) throw std::runtime_error("cannot read the terminal's modes");
@@ -17,14 +33,17 @@ TtyModes::TtyModes(int fd) : fd_(fd) {
 }
 
 void TtyModes::setRaw() {
+  if (!setModes(fd_, TCSAFLUSH, rawModes_)) {
+    throw std::runtime_error(std::string("cannot set the terminal's modes (") +
+                             std::strerror(errno) + ")");
+  }
   raw_ = true;
-  ::tcsetattr(fd_, TCSAFLUSH, &rawModes_);
 }
 
 void TtyModes::restore() {
   if (!raw_) return;
   ::tcflush(fd_, TCIFLUSH);
-  ::tcsetattr(fd_, TCSANOW, &found_);
+  setModes(fd_, TCSANOW, found_);
   raw_ = false;
 }
 

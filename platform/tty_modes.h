@@ -11,9 +11,11 @@ class TtyModes {
   // Reads the modes as found. Throws std::runtime_error when they cannot be read.
   explicit TtyModes(int fd);
 
-  // Sets the raw modes, dropping what was typed before.
+  // Sets the raw modes, dropping what was typed before. Throws std::runtime_error when the
+  // terminal refuses them (the modes are then as found).
   void setRaw();
   // Gives the modes back as found, dropping what was typed meanwhile; nothing after the first.
+  // A terminal that refuses them has gone: there is nothing left to give back to.
   void restore();
   bool raw() const { return raw_; }
 

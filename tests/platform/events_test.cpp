@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,11 +23,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using platform::Events;
+namespace events = platform::events;
 
 // Everything but the input announcement, which the terminal under test may add at any time.
 unsigned takeRequests() {
-  return Events::instance().take() & ~platform::kInputArrived;
+  return events::take(platform::kAllEvents) & ~platform::kInputArrived;
 }
 
 struct Pipe {
@@ -59,14 +60,13 @@ TEST_P(EventsSignal, EndsAWaitThatWatchesItAndStaysPendingUntilTaken) {
   Pipe quiet;  // a descriptor on which nothing ever arrives
   std::thread sender = later(50ms, GetParam().signal);
   const auto outcome =
-      Events::instance().wait({{quiet.fds[0], POLLIN}}, platform::kWaitEvents, Clock::now() + 5s);
+      events::wait({{quiet.fds[0], POLLIN}}, platform::kWaitEvents, Clock::now() + 5s);
   sender.join();
   EXPECT_EQ(outcome.events, GetParam().event);
   EXPECT_EQ(outcome.ready, 0u);
   EXPECT_FALSE(outcome.timedOut);
   // Waiting again returns at once: nothing was taken, nothing needs posting again.
-  EXPECT_EQ(Events::instance().wait({}, platform::kWaitEvents, Clock::now() + 5s).events,
-            GetParam().event);
+  EXPECT_EQ(events::wait({}, platform::kWaitEvents, Clock::now() + 5s).events, GetParam().event);
   EXPECT_EQ(takeRequests(), GetParam().event);
   EXPECT_EQ(takeRequests(), 0u);
 }
@@ -83,11 +83,11 @@ TEST(Events, WhatAWaitDoesNotWatchNeitherEndsItNorIsLost) {
   takeRequests();
   std::thread sender([] {
     std::this_thread::sleep_for(50ms);
-    Events::instance().post(platform::kWoken);
+    events::post(platform::kWoken);
     ::kill(::getpid(), SIGWINCH);
   });
   const auto start = Clock::now();
-  const auto outcome = Events::instance().wait({}, platform::kEndingEvents, start + 300ms);
+  const auto outcome = events::wait({}, platform::kEndingEvents, start + 300ms);
   sender.join();
   EXPECT_TRUE(outcome.timedOut);
   EXPECT_EQ(outcome.events, 0u);
@@ -100,12 +100,33 @@ TEST(Events, AReadyDescriptorEndsTheWaitAndSaysWhich) {
   takeRequests();
   Pipe quiet, typed;
   ASSERT_EQ(::write(typed.fds[1], "k", 1), 1);
-  const auto outcome =
-      Events::instance().wait({{quiet.fds[0], POLLIN}, {-1, POLLIN}, {typed.fds[0], POLLIN}},
-                              platform::kWaitEvents, Clock::now() + 5s);
+  const auto outcome = events::wait({{quiet.fds[0], POLLIN}, {-1, POLLIN}, {typed.fds[0], POLLIN}},
+                                    platform::kWaitEvents, Clock::now() + 5s);
   EXPECT_EQ(outcome.ready, 4u);
   EXPECT_EQ(outcome.events, 0u);
   EXPECT_FALSE(outcome.timedOut);
+}
+
+// A wait that the system refuses (here: more descriptors to watch than the process may have
+// open) is said as a failure, not as the time being up, and pauses a little before it returns, so
+// that a caller that waits again at once does not spin.
+TEST(Events, AWaitTheSystemRefusesIsAFailureNotATimeOut) {
+  platform::signals::install();
+  Pipe quiet;
+  rlimit found{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &found), 0);
+  rlimit few = found;
+  few.rlim_cur = 1;  // the wait watches two: the pipe and its own
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+  const auto start = Clock::now();
+  const auto outcome = events::wait({{quiet.fds[0], POLLIN}}, platform::kWaitEvents, start + 5s);
+  const auto took = Clock::now() - start;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &found), 0);
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.ready, 0u);
+  EXPECT_GE(took, 10ms);
+  EXPECT_LT(took, 3s);
 }
 
 // The terminal's own waits, on a pseudo-terminal.
@@ -238,6 +259,31 @@ TEST(TerminalEvents, KeysTypedDuringTheWaitForALargerWindowAreKeptAndABreakEndsI
   terminal.waitInput(sink, 5s);
   EXPECT_EQ(sink.seen, (std::vector<std::string>{"key97", "key98", "break"}));
   EXPECT_LT(Clock::now() - start, 3s);
+  terminal.finish(screen);
+}
+
+// A pause waits for input again and again without drawing in between: a resize or a return from
+// a stop ends the wait it came in, and not the next one.
+TEST(TerminalEvents, AResizeEndsOneWaitForInputAndNotTheNext) {
+  TestPty pty;
+  if (pty.master < 0) GTEST_SKIP() << "no pseudo-terminal available";
+  ::setenv("TERM", "xterm", 1);
+  Reader reader(pty);
+  console::Screen screen;
+  Sink sink;
+  platform::Terminal terminal(pty.slave, pty.slave);
+  takeRequests();
+  for (int signal : {SIGWINCH, SIGCONT}) {
+    std::thread sender = later(100ms, signal);
+    const auto start = Clock::now();
+    terminal.waitInput(sink, 5s);
+    sender.join();
+    EXPECT_LT(Clock::now() - start, 3s);
+    const auto secondStart = Clock::now();
+    terminal.waitInput(sink, 200ms);
+    EXPECT_GE(Clock::now() - secondStart, 200ms);
+  }
+  EXPECT_TRUE(sink.seen.empty());
   terminal.finish(screen);
 }
 

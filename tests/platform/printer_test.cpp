@@ -173,15 +173,15 @@ TEST(Printer, TheEndOfTheProgramDoesNotWaitForTheSpooler) {
 
 TEST(Printer, ARequestToEndTheProgramIsNotHeldUpByAStuckSpooler) {
   platform::signals::install();
-  auto& events = platform::Events::instance();
+  namespace events = platform::events;
   // SIGTERM's request and the break that SIGINT asks for, each as the signal itself; a wake-up
   // or a resize meanwhile does not end the wait, and stays pending for the wait for input.
   for (int signal : {SIGTERM, SIGINT}) {
-    events.take();
+    events::take(platform::kAllEvents);
     Printer printer(shell("exec sleep 5"), 10s);
-    std::thread requester([signal, &events] {
+    std::thread requester([signal] {
       std::this_thread::sleep_for(200ms);
-      events.post(platform::kWoken);
+      events::post(platform::kWoken);
       ::kill(::getpid(), SIGWINCH);
       std::this_thread::sleep_for(200ms);
       ::kill(::getpid(), signal);
@@ -196,7 +196,7 @@ TEST(Printer, ARequestToEndTheProgramIsNotHeldUpByAStuckSpooler) {
     requester.join();
     const unsigned expected = platform::kWoken | platform::kResized |
                               (signal == SIGTERM ? platform::kEndRequest : platform::kBreakRequest);
-    EXPECT_EQ(events.take() & ~platform::kInputArrived, expected);
+    EXPECT_EQ(events::take(platform::kAllEvents) & ~platform::kInputArrived, expected);
   }
 }
 

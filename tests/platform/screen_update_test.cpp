@@ -14,6 +14,7 @@
 #include "hostcommon/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/terminal.h"
+#include "platform/terminfo.h"
 #include "program/run.h"
 #include "shell/startup.h"
 #include "tests/fake_host.h"
@@ -56,7 +57,7 @@ const TerminalType kWrappingTypes[] = {{"ansi", false, true, false, false},
 struct Rig {
   explicit Rig(const TerminalType& t)
       : type(t), description(t.name), loaded(description.loaded()), terminal(t.heldWrap, t.bce) {
-    if (loaded) update.emplace(platform::Terminal::terminfoCodes(), true);
+    if (loaded) update.emplace(platform::terminfoCodes(), true);
   }
 
   // Sends the update for the screen and returns its bytes.
