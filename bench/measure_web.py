@@ -5,7 +5,9 @@ included), the time from navigation to the maker screen drawn (first visit, and 
 answered by the service worker), the text's size in CSS px at five window sizes with and without
 a phone's keyboard up, the view of a group's text page at each size (the grid or the reading
 view, its text size and the columns shown), the page's CPU over 30 idle seconds at a prompt
-(cursor blinking, still for reduced motion, hidden) beside a static page of the same screen, the
+(cursor blinking in the first 30 s after the page came and in the 30 s after those, still for
+reduced motion, hidden) beside a static page of the same screen (without the cursor, and with it
+blinking in its first 30 s and the next), the
 time from a key to its echo on the screen, and the cricket songs' length in ticks and in time.
     python3 bench/measure_web.py [build-web/site]
 Needs the built site (./dev web builds it), Chromium, chromedriver and Python's selenium."""
@@ -226,7 +228,11 @@ def main():
                   f"{busy * 1000:.1f} ms in {elapsed:.1f} s = {100 * busy / elapsed:.2f} % of a "
                   f"core; all of Chromium's processes {cpu * 1000:.0f} ms = "
                   f"{100 * cpu / elapsed:.2f} % of a core")
-        idle("cursor blinking")
+        # The first seconds after a page comes hold the browser's own work on what it loaded
+        # (the script engine's collection of what loading left, the service worker's check): the
+        # blink's share shows in the 30 s after those, at rest.
+        idle("cursor blinking, the first 30 s")
+        idle("cursor blinking, at rest (the next 30 s)")
         driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
             "features": [{"name": "prefers-reduced-motion", "value": "reduce"}]})
         idle("cursor still (reduced motion)")
@@ -243,7 +249,8 @@ def main():
             idle("(a static page of the same screen, no cursor)")
             driver.get(still_site.url + "cursor.html")
             time.sleep(2)
-            idle("(the static page with the same cursor blinking)")
+            idle("(the static page with the same cursor blinking), the first 30 s")
+            idle("(the static page with the same cursor blinking), at rest (the next 30 s)")
         finally:
             still_site.stop()
             shutil.rmtree(static, True)

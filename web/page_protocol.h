@@ -1,6 +1,6 @@
-// The numbers the program and its page (site/terminal.js) exchange, defined here alone: the build
-// writes them into the page's page_protocol.js (page_protocol.cmake), so that neither side keeps
-// a copy. Each is one line "constexpr int kPageName = value;", the form the build reads.
+// The numbers the program and its page (the scripts of site/) exchange, defined here alone: the
+// build writes them into the page's page_protocol.js (page_protocol.cmake), so that neither side
+// keeps a copy. Each is one line "constexpr int kPageName = value;", the form the build reads.
 #pragma once
 
 namespace web {

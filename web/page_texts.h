@@ -1,5 +1,5 @@
 // The texts in the browser: one pack that the page fetches when the program first opens a text
-// (site/terminal.js, Insects.texts). A path such as "orders\o5" is matched without regard to
+// (site/texts.js, Insects.texts). A path such as "orders\o5" is matched without regard to
 // letter case, as on the terminal's file system.
 #pragma once
 

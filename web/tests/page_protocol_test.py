@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The page's protocol has one definition, web/page_protocol.h: the build writes it into the page's
 page_protocol.js, and neither side keeps a number of its own. Fails when the generated module lacks
-or changes a value of the header, when terminal.js uses a name the module does not define, or when
-terminal.js or the C++ host spells one of the numbers out again."""
+or changes a value of the header, when a script of the page uses a name the module does not define,
+or when a script of the page or the C++ host spells one of the numbers out again."""
 import os
 import re
 import subprocess
@@ -39,8 +39,10 @@ class PageProtocol(unittest.TestCase):
     def setUp(self):
         self.constants = header_constants()
         self.module = generated_module()
-        # The page's scripts that use the numbers.
-        self.page = read(WEB, 'site', 'terminal.js') + read(WEB, 'site', 'reading.js')
+        # The page's scripts, those that use the numbers among them.
+        site = os.path.join(WEB, 'site')
+        self.page = ''.join(read(site, name) for name in sorted(os.listdir(site))
+                            if name.endswith('.js') and name != 'sw.js')
 
     def test_the_module_holds_every_number_of_the_header(self):
         self.assertGreaterEqual(len(self.constants), 8)
