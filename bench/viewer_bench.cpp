@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "console/music_player.h"
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "program/run.h"
 #include "recovery/error_trap.h"
 #include "reference/viewer.h"

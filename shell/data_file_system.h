@@ -1,6 +1,6 @@
 // The interface to the files the screens read: a file system that opens a relative path such as
 // "orders\o5", and the stream of bytes it gives. The platform implements it on the disk
-// (platform/dos_files.h), the tests in memory; reference/data_file_reader.h reads the lines.
+// (platform/files/dos_files.h), the tests in memory; reference/data_file_reader.h reads the lines.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The data files on the real disk: names matched without regard to case, failures as error
 // codes, and the error trap's retry of an opening once the missing file is put in place.
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

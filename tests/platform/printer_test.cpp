@@ -1,6 +1,6 @@
 // The printer of the printer echo: with a stand-in spooler on the PATH that records its jobs, and
 // against spoolers that misbehave.
-#include "platform/printer.h"
+#include "platform/files/printer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/events.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/events.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 
 #include "console/host.h"
-#include "platform/held_input.h"
-#include "platform/keyboard_reader.h"
-#include "platform/printer.h"
-#include "platform/screen_update.h"
-#include "platform/terminal_size.h"
-#include "platform/terminal_writer.h"
-#include "platform/tty_modes.h"
+#include "platform/files/printer.h"
+#include "platform/terminal/held_input.h"
+#include "platform/terminal/keyboard_reader.h"
+#include "platform/terminal/screen_update.h"
+#include "platform/terminal/terminal_size.h"
+#include "platform/terminal/terminal_writer.h"
+#include "platform/terminal/tty_modes.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_size.h"
+#include "platform/terminal/terminal_size.h"
 
 #include <sys/ioctl.h>
 #include <term.h>

@@ -1,4 +1,4 @@
-#include "platform/terminal_signals.h"
+#include "platform/terminal/terminal_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/events.h"
+#include "platform/terminal/events.h"
 
 namespace platform::signals {
 

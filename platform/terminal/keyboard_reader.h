@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "console/keys.h"
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // The printer echo's bytes, sent to the printer while the keyboard and the requests to end the
 // program are still heard.
-#include "platform/events.h"
-#include "platform/terminal.h"
+#include "platform/terminal/events.h"
+#include "platform/terminal/terminal.h"
 
 namespace platform {
 

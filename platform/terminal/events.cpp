@@ -1,4 +1,4 @@
-#include "platform/events.h"
+#include "platform/terminal/events.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/trace.h"
+#include "platform/terminal/trace.h"
 
 namespace platform::events {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "hostcommon/cp437.h"
-#include "platform/events.h"
-#include "platform/terminal.h"
-#include "platform/terminfo.h"
+#include "platform/terminal/events.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminfo.h"
 
 namespace platform {
 

@@ -28,7 +28,7 @@
 // and then leaves the worker behind; from the end on, each of the worker's waits for the card is
 // cut to half the limit, and the waits of Idle, Playing, Lingering and Silent end at once. So a
 // break or SIGTERM ends the program within a second whatever the card does.
-#include "platform/sound_output.h"
+#include "platform/sound/sound_output.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -42,8 +42,8 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/alsa_sound.h"
-#include "platform/silent_sound.h"
+#include "platform/sound/alsa_sound.h"
+#include "platform/sound/silent_sound.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/screen_update.h"
+#include "platform/terminal/screen_update.h"
 
 namespace platform {
 

@@ -4,9 +4,9 @@
 // requests and the input; a wait for input takes what ended it. The waits that cannot hand a
 // request over (for a larger window, for the printer) end on it and leave it pending for the
 // next check.
-#include "platform/events.h"
-#include "platform/terminal.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/events.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 //
 // A control byte cuts any sequence short and counts as a key of its own. The escape timeout ends
 // Escape as the Esc key, Ss3 and CsiEntry as Alt-O and Alt-[, and drops any other sequence.
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/silent_sound.h"
+#include "platform/sound/silent_sound.h"
 
 #include <pthread.h>
 

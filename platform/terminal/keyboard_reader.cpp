@@ -1,4 +1,4 @@
-#include "platform/keyboard_reader.h"
+#include "platform/terminal/keyboard_reader.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/trace.h"
+#include "platform/terminal/trace.h"
 
 namespace platform {
 

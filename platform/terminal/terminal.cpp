@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 #include <langinfo.h>
 #include <term.h>
@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/terminal_signals.h"
-#include "platform/terminfo.h"
+#include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/terminfo.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/screen_update.h"
+#include "platform/terminal/screen_update.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/trace.h"
+#include "platform/terminal/trace.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,8 +14,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/events.h"
-#include "platform/visible_text.h"
+#include "platform/command_line/visible_text.h"
+#include "platform/terminal/events.h"
 
 namespace platform::trace {
 

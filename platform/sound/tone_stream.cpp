@@ -1,4 +1,4 @@
-#include "platform/tone_stream.h"
+#include "platform/sound/tone_stream.h"
 
 #include <algorithm>
 #include <cmath>

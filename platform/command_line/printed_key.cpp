@@ -1,7 +1,7 @@
 // The identification key on paper: the printed key, or one couplet of it, as UTF-8 lines.
 #include "hostcommon/cp437.h"
 #include "key/key_routes.h"
-#include "platform/command_line.h"
+#include "platform/command_line/command_line.h"
 
 namespace platform {
 

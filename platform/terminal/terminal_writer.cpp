@@ -1,4 +1,4 @@
-#include "platform/terminal_writer.h"
+#include "platform/terminal/terminal_writer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/events.h"
-#include "platform/trace.h"
+#include "platform/terminal/events.h"
+#include "platform/terminal/trace.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/error_codes.h"
+#include "platform/files/error_codes.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "platform/tty_modes.h"
+#include "platform/terminal/tty_modes.h"
 
 #include <cerrno>
 #include <cstring>

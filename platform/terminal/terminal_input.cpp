@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/events.h"
-#include "platform/terminal.h"
+#include "platform/terminal/events.h"
+#include "platform/terminal/terminal.h"
 
 namespace platform {
 

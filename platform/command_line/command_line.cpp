@@ -1,4 +1,4 @@
-#include "platform/command_line.h"
+#include "platform/command_line/command_line.h"
 
 #include <unistd.h>
 
@@ -13,8 +13,8 @@
 #include "hostcommon/cp437.h"
 #include "hostcommon/utf8.h"
 #include "key/key_table.h"
-#include "platform/dos_files.h"
-#include "platform/visible_text.h"
+#include "platform/command_line/visible_text.h"
+#include "platform/files/dos_files.h"
 #include "reference/text_lookup.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/printer.h"
+#include "platform/files/printer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "platform/events.h"
+#include "platform/terminal/events.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/alsa_sound.h"
+#include "platform/sound/alsa_sound.h"
 
 #ifdef INSECTS_HAVE_ALSA
 
@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/silent_sound.h"
-#include "platform/tone_stream.h"
+#include "platform/sound/silent_sound.h"
+#include "platform/sound/tone_stream.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include "console/ascii.h"
 #include "console/error_code.h"
 #include "hostcommon/dos_path.h"
-#include "platform/error_codes.h"
+#include "platform/files/error_codes.h"
 
 namespace platform {
 
