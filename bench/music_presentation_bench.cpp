@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "console/music_player.h"
-#include "platform/silent_sound.h"
-#include "platform/sound_output.h"
+#include "platform/sound/silent_sound.h"
+#include "platform/sound/sound_output.h"
 #include "reference/cricket_songs.h"
 #include "shell/app.h"
 #include "tests/fake_host.h"
@@ -78,7 +78,7 @@ class StampingHost : public testing_support::FakeHost {
 
 class NoFailures : public console::FailureHandler {
  public:
-  void handle(int code) override { throw console::ProgramExit{code}; }
+  void handle(console::ErrorCode code) override { throw console::ProgramExit{code}; }
 };
 
 double cpuSeconds() {

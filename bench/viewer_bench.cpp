@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "console/music_player.h"
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "program/run.h"
 #include "recovery/error_trap.h"
 #include "reference/viewer.h"
@@ -38,7 +38,7 @@ struct ViewerRun {
   explicit ViewerRun(const std::string& root) : files(root) { con.setFailureHandler(&trap); }
   void show(const std::string& path) {
     try {
-      shell::State s = shell::viewerOn(path);
+      shell::State s = shell::to::ViewerStart{path};
       while (s == shell::ScreenId::ViewerStart) s = program::enterScreen(app, s);
     } catch (const FakeHost::OutOfInput&) {
     }

@@ -62,8 +62,9 @@ void Console::beep() {
 void Console::echoToPrinter(std::uint8_t ch) {
   if (failures_) {
     // Switching the echo off at the recovery prompt lets the program go on without the printer.
-    retryUntilDone(*failures_, [&] { return screen_.printerEcho() ? host_.printByte(ch) : 0; });
-  } else if (host_.printByte(ch) != 0) {
+    retryUntilDone(*failures_,
+                   [&] { return screen_.printerEcho() ? host_.printByte(ch) : kNoError; });
+  } else if (host_.printByte(ch) != kNoError) {
     throw ProgramExit{0};
   }
 }

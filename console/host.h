@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/error_code.h"
 #include "console/keys.h"
 #include "console/screen.h"
 
@@ -32,8 +33,8 @@ class Host {
   // Local time of day since midnight.
   virtual std::chrono::microseconds timeOfDay() = 0;
 
-  // Sends one byte to the printer; 0 on success, otherwise the failure's error code.
-  virtual int printByte(std::uint8_t ch) = 0;
+  // Sends one byte to the printer; kNoError on success, otherwise the failure's error code.
+  virtual ErrorCode printByte(std::uint8_t ch) = 0;
 };
 
 // Ends the program: thrown by the interrupt keys, the error trap and the ordinary end, and caught
@@ -47,14 +48,14 @@ struct ProgramExit {
 class FailureHandler {
  public:
   virtual ~FailureHandler() = default;
-  virtual void handle(int errorCode) = 0;
+  virtual void handle(ErrorCode errorCode) = 0;
 };
 
-// Runs an operation that reports an error code (0 for success) until it succeeds, handing every
-// failure to the handler.
+// Runs an operation that returns an ErrorCode (kNoError for success) until it succeeds, handing
+// every failure to the handler.
 template <class Operation>
 void retryUntilDone(FailureHandler& handler, Operation&& operation) {
-  while (int code = operation()) handler.handle(code);
+  while (const ErrorCode code = operation()) handler.handle(code);
 }
 
 }  // namespace console

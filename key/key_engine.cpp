@@ -10,9 +10,9 @@ namespace key {
 using console::Console;
 using shell::App;
 using shell::Judgement;
-using shell::ScreenId;
 using shell::State;
 using shell::Verdict;
+namespace to = shell::to;
 
 namespace {
 
@@ -26,8 +26,8 @@ void printLead(Console& con, const Lead& lead) {
 // The bottom block and the prompt of a couplet screen. Answers 4 and 5 leave the couplet here and
 // now, handing the next screen back in `leaveFor`; 1, 2 (and 3 in the normal form) are returned.
 struct CoupletAnswer {
-  int number = 0;                    // 1, 2 or 3 when the couplet is to act on it
-  std::optional<ScreenId> leaveFor;  // set for answers 4 and 5
+  int number = 0;                 // 1, 2 or 3 when the couplet is to act on it
+  std::optional<State> leaveFor;  // set for answers 4 and 5
 };
 
 CoupletAnswer CoupletPrompt(App& app, bool firstCouplet) {
@@ -52,10 +52,10 @@ CoupletAnswer CoupletPrompt(App& app, bool firstCouplet) {
     switch (j.number) {
       case 5:
         shell::UseWholeScreen(con);
-        return {0, ScreenId::MainMenu};
+        return {0, to::MainMenu{}};
       case 4:
         shell::UseWholeScreen(con);
-        return {0, ScreenId::KeyStart};
+        return {0, to::KeyStart{}};
       default:
         return {j.number, std::nullopt};
     }
@@ -75,7 +75,7 @@ State KeyStart(App& app) {
   shell::StartFrame(con, "IDENTIFICATION KEY FOR INSECTS ETC. (AS ADULTS)");
   shell::CloseFrame(con);
   shell::UseTextWindow(con);
-  return shell::coupletScreen(1);
+  return to::Couplet{1};
 }
 
 State ShowCouplet(App& app, int number) {
@@ -92,10 +92,10 @@ State ShowCouplet(App& app, int number) {
   printLead(con, c.lead2);
   const CoupletAnswer answer = CoupletPrompt(app, first);
   if (answer.leaveFor) return *answer.leaveFor;
-  if (answer.number == 3) return shell::coupletScreen(c.previous);
+  if (answer.number == 3) return to::Couplet{c.previous};
   const Lead& lead = c.lead(answer.number);
-  if (!lead.terminal()) return shell::coupletScreen(lead.next);
-  return shell::outcomeOf(c.id, answer.number);
+  if (!lead.terminal()) return to::Couplet{lead.next};
+  return to::OutcomeScreen{c.id, answer.number};
 }
 
 State OutcomeScreen(App& app, int coupletNumber, int leadNumber) {
@@ -114,10 +114,12 @@ State OutcomeScreen(App& app, int coupletNumber, int leadNumber) {
     const std::string answer = con.AskOnPromptLine("ENTER choice (number):  ");
     shell::UseWholeScreen(con);
     const Judgement j = shell::judgeStandard(answer, 1, 28, {"29", "30"});
-    if (j.verdict == Verdict::Extra)
-      return j.extra == "29" ? ScreenId::KeyStart : ScreenId::MainMenu;
+    if (j.verdict == Verdict::Extra) {
+      if (j.extra == "29") return to::KeyStart{};
+      return to::MainMenu{};
+    }
     if (j.verdict != Verdict::Accepted) continue;
-    return shell::topicChosen(j.number);
+    return to::TopicChosen{j.number};
   }
 }
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
-#include "platform/dos_files.h"
-#include "platform/sound_output.h"
-#include "platform/terminal.h"
-#include "platform/trace.h"
-#include "platform/visible_text.h"
+#include "platform/command_line/command_line.h"
+#include "platform/command_line/visible_text.h"
+#include "platform/files/dos_files.h"
+#include "platform/sound/sound_output.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/trace.h"
 #include "program/run.h"
 
 #ifndef INSECTS_VERSION

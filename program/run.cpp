@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <variant>
 
 #include "console/console.h"
 #include "console/error_code.h"
@@ -20,40 +21,58 @@ namespace program {
 using shell::App;
 using shell::ScreenId;
 using shell::State;
+namespace to = shell::to;
 
-// Every hand-over between the screens passes here: what a state carries is what its screen gets.
+namespace {
+
+// Each screen's entry, with what its state hands it.
+State enter(App& app, to::MainMenu) {
+  return shell::MainMenu(app);
+}
+State enter(App& app, to::GroupsMenu) {
+  return reference::GroupsMenu(app);
+}
+State enter(App& app, to::FirstAidMenu) {
+  return reference::FirstAidMenu(app);
+}
+State enter(App& app, to::KeyStart) {
+  return key::KeyStart(app);
+}
+State enter(App& app, to::Couplet shown) {
+  return key::ShowCouplet(app, shown.couplet);
+}
+State enter(App& app, to::OutcomeScreen outcome) {
+  return key::OutcomeScreen(app, outcome.couplet, outcome.lead);
+}
+State enter(App& app, to::IndexMenu) {
+  return reference::IndexMenu(app);
+}
+State enter(App& app, to::LetterScreen shown) {
+  return reference::LetterScreen(app, shown.letter);
+}
+State enter(App& app, to::TopicChosen chosen) {
+  // A topic number chosen at the groups or first-aid menu, a viewer prompt, the index's no-data
+  // prompt or the key's outcome. Group 12's cricket songs are called here and return; then the
+  // viewer opens the topic's file.
+  if (chosen.topic == 12) reference::CricketSongs(app);
+  return to::ViewerStart{reference::topicPath(chosen.topic)};
+}
+State enter(App& app, const to::ViewerStart& viewer) {
+  return reference::TextFileViewer(app, viewer.filePath);
+}
+State enter(App& app, const to::ViewerOpenStep& viewer) {
+  return reference::TextFileViewerAtOpenStep(app, viewer.filePath);
+}
+State enter(App& app, to::ReturnToSystem) {
+  shell::ReturnToSystem(app);
+}
+
+}  // namespace
+
+// Every hand-over between the screens passes here: what a state carries is what its screen gets,
+// and a screen without its entry above fails to compile.
 State enterScreen(App& app, const State& state) {
-  switch (state.screen) {
-    case ScreenId::MainMenu:
-      return shell::MainMenu(app);
-    case ScreenId::GroupsMenu:
-      return reference::GroupsMenu(app);
-    case ScreenId::FirstAidMenu:
-      return reference::FirstAidMenu(app);
-    case ScreenId::KeyStart:
-      return key::KeyStart(app);
-    case ScreenId::Couplet:
-      return key::ShowCouplet(app, state.couplet);
-    case ScreenId::OutcomeScreen:
-      return key::OutcomeScreen(app, state.couplet, state.lead);
-    case ScreenId::IndexMenu:
-      return reference::IndexMenu(app);
-    case ScreenId::LetterScreen:
-      return reference::LetterScreen(app, state.letter);
-    case ScreenId::TopicChosen:
-      // A topic number chosen at the groups or first-aid menu, a viewer prompt, the index's
-      // no-data prompt or the key's outcome. Group 12's cricket songs are called here and return;
-      // then the viewer opens the topic's file.
-      if (state.topic == 12) reference::CricketSongs(app);
-      return shell::viewerOn(reference::topicPath(state.topic));
-    case ScreenId::ViewerStart:
-      return reference::TextFileViewer(app, state.filePath);
-    case ScreenId::ViewerOpenStep:
-      return reference::TextFileViewerAtOpenStep(app, state.filePath);
-    case ScreenId::ReturnToSystem:
-      shell::ReturnToSystem(app);
-  }
-  return ScreenId::MainMenu;
+  return std::visit([&app](const auto& handed) { return enter(app, handed); }, state.handed());
 }
 
 int runProgram(App& app, const StateWatcher& entering) {

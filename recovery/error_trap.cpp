@@ -6,7 +6,7 @@
 
 namespace recovery {
 
-TrapCase caseOf(int code) {
+TrapCase caseOf(console::ErrorCode code) {
   switch (code) {
     case console::kDeviceFault:
     case console::kOutOfPaper:
@@ -27,7 +27,7 @@ TrapCase caseOf(int code) {
   }
 }
 
-void ErrorTrap::handle(int code) {
+void ErrorTrap::handle(console::ErrorCode code) {
   // A failure of the trap's own console work (a printer echo, say) ends the program.
   if (handling_) throw console::ProgramExit{0};
   handling_ = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/error_code.h"
 
 namespace recovery {
 
@@ -16,16 +17,16 @@ enum class TrapCase {
   InsertDisk = 6,    // 53, 64, 75, 76: retry after ENTER, then clear
 };
 
-TrapCase caseOf(int errorCode);
+TrapCase caseOf(console::ErrorCode errorCode);
 
 class ErrorTrap : public console::FailureHandler {
  public:
   explicit ErrorTrap(console::Console& console) : console_(console) {}
 
   // Returns when the failed operation is to be tried again; otherwise ends the program.
-  void handle(int errorCode) override;
+  void handle(console::ErrorCode errorCode) override;
 
-  int errorCode() const { return errorCode_; }
+  console::ErrorCode errorCode() const { return errorCode_; }
   bool handling() const { return handling_; }
 
  private:
@@ -35,7 +36,7 @@ class ErrorTrap : public console::FailureHandler {
   void retry();
 
   console::Console& console_;
-  int errorCode_ = 0;
+  console::ErrorCode errorCode_ = console::kNoError;
   bool handling_ = false;
 };
 

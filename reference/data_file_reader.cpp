@@ -4,6 +4,9 @@
 
 namespace reference {
 
+using console::ErrorCode;
+using console::kNoError;
+
 namespace {
 
 constexpr std::uint8_t kCarriageReturn = 13;
@@ -41,11 +44,11 @@ DataFileReader::DataFileReader(std::unique_ptr<shell::ByteStream> file,
       betweenReads_(std::move(betweenReads)),
       buffer_(new std::uint8_t[kBlockSize]) {}
 
-int DataFileReader::fill() {
+ErrorCode DataFileReader::fill() {
   if (readBefore_ && betweenReads_) betweenReads_();
   readBefore_ = true;
   std::size_t got = 0;
-  if (int code = file_->read(buffer_.get(), kBlockSize, got)) return code;
+  if (const ErrorCode code = file_->read(buffer_.get(), kBlockSize, got)) return code;
   size_ = got;
   pos_ = 0;
   if (got == 0) ended_ = true;
@@ -54,7 +57,7 @@ int DataFileReader::fill() {
     if (const void* at = std::memchr(buffer_.get(), c, plainEnd_))
       plainEnd_ = static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - buffer_.get());
   }
-  return 0;
+  return kNoError;
 }
 
 std::string_view DataFileReader::plainAhead() const {
@@ -76,14 +79,14 @@ void DataFileReader::skipLinesBefore(std::size_t offset) {
   pos_ += end;
 }
 
-int DataFileReader::skipToCharacter(bool& any) {
+ErrorCode DataFileReader::skipToCharacter(bool& any) {
   for (;;) {
     if (ended_) {
       any = false;
-      return 0;
+      return kNoError;
     }
     if (pos_ == size_) {
-      if (int code = fill()) return code;
+      if (const ErrorCode code = fill()) return code;
       continue;
     }
     const std::uint8_t c = buffer_[pos_];
@@ -99,32 +102,32 @@ int DataFileReader::skipToCharacter(bool& any) {
       continue;
     }
     any = true;
-    return 0;
+    return kNoError;
   }
 }
 
-int DataFileReader::endOfFile(bool& atEnd) {
+ErrorCode DataFileReader::endOfFile(bool& atEnd) {
   if (inLine_) {
     atEnd = false;
-    return 0;
+    return kNoError;
   }
   bool any = false;
-  if (int code = skipToCharacter(any)) return code;
+  if (const ErrorCode code = skipToCharacter(any)) return code;
   atEnd = !any;
-  return 0;
+  return kNoError;
 }
 
-int DataFileReader::readLine(std::string& line) {
+ErrorCode DataFileReader::readLine(std::string& line) {
   std::string_view view;
-  if (int code = nextLine(view)) return code;
+  if (const ErrorCode code = nextLine(view)) return code;
   line.assign(view);
-  return 0;
+  return kNoError;
 }
 
-int DataFileReader::nextLine(std::string_view& line) {
+ErrorCode DataFileReader::nextLine(std::string_view& line) {
   if (!inLine_) {
     bool any = false;
-    if (int code = skipToCharacter(any)) return code;
+    if (const ErrorCode code = skipToCharacter(any)) return code;
     if (!any) return kInputPastEnd;
     inLine_ = true;
     gathered_.clear();
@@ -133,7 +136,7 @@ int DataFileReader::nextLine(std::string_view& line) {
   afterLineEnd_ = false;
   for (;;) {
     if (pos_ == size_ && !ended_) {
-      if (int code = fill()) return code;
+      if (const ErrorCode code = fill()) return code;
     }
     const std::uint8_t* const start = buffer_.get() + pos_;
     const std::uint8_t* const end = buffer_.get() + size_;
@@ -178,7 +181,7 @@ int DataFileReader::nextLine(std::string_view& line) {
         gathered_.append(piece);
         line = gathered_;
       }
-      return 0;
+      return kNoError;
     }
     gathered_.append(piece);
   }

@@ -33,13 +33,13 @@ class DataFileReader {
   explicit DataFileReader(std::unique_ptr<shell::ByteStream> file,
                           std::function<void()> betweenReads = {});
 
-  // Sets `atEnd`; returns an error code.
-  int endOfFile(bool& atEnd);
+  // Sets `atEnd`.
+  console::ErrorCode endOfFile(bool& atEnd);
   // Reads the next line into `line`; kInputPastEnd when no character is left.
-  int readLine(std::string& line);
+  console::ErrorCode readLine(std::string& line);
   // The same without a copy: `line` stays valid until the next call. After a failed read the
   // next call goes on with the same line.
-  int nextLine(std::string_view& line);
+  console::ErrorCode nextLine(std::string_view& line);
 
   // For a caller that looks for something in the text before it reads its lines: what is left
   // of the current read from the next line's start on, when it holds no character 0 or 26 and
@@ -55,8 +55,8 @@ class DataFileReader {
   // Skips what comes before the next line's first character: character 0, the line feed of a
   // carriage return's line end, and everything from a character 26. Sets `any` when a character
   // is left.
-  int skipToCharacter(bool& any);
-  int fill();
+  console::ErrorCode skipToCharacter(bool& any);
+  console::ErrorCode fill();
 
   std::unique_ptr<shell::ByteStream> file_;
   std::function<void()> betweenReads_;

@@ -11,9 +11,9 @@ using console::Console;
 using console::upper;
 using shell::App;
 using shell::Judgement;
-using shell::ScreenId;
 using shell::State;
 using shell::Verdict;
+namespace to = shell::to;
 
 const std::array<std::string_view, 28> kGroupLabels = {
     " 1) Phylum Arthropoda:  Arthropods (in general)",
@@ -93,9 +93,9 @@ State GroupsMenu(App& app) {
       secondPage = true;
       continue;
     }
-    if (j.verdict == Verdict::Extra) return ScreenId::MainMenu;
+    if (j.verdict == Verdict::Extra) return to::MainMenu{};
     if (j.verdict != Verdict::Accepted) continue;
-    return shell::topicChosen(j.number);
+    return to::TopicChosen{j.number};
   }
 }
 
@@ -115,8 +115,8 @@ State FirstAidMenu(App& app) {
     const std::string answer = con.AskOnPromptLine("ENTER choice (number):  ");
     const Judgement j = shell::judgeStandard(answer, 29, 39);
     if (j.verdict != Verdict::Accepted) continue;
-    if (answer == "39") return ScreenId::MainMenu;
-    return shell::topicChosen(j.number);
+    if (answer == "39") return to::MainMenu{};
+    return to::TopicChosen{j.number};
   }
 }
 
@@ -133,11 +133,11 @@ State IndexMenu(App& app) {
   for (;;) {
     const std::string answer = con.AskOnPromptLine("ENTER choice (letter or 0):  ");
     if (answer.empty()) continue;
-    if (answer == "0") return ScreenId::MainMenu;
+    if (answer == "0") return to::MainMenu{};
     const char first = upper(answer[0]);
     if (first < 'A' || first > 'Z') continue;
     if (answer.size() > 1) continue;
-    return shell::letterScreen(answer[0]);
+    return to::LetterScreen{answer[0]};
   }
 }
 
@@ -149,7 +149,7 @@ State LetterScreen(App& app, char letter) {
   if (!letterHasNoList(letter)) {
     shell::UseTextWindow(con);
     // The letter as typed: the file's name is matched without regard to letter case.
-    return shell::viewerOn(indexPath(letter), ScreenId::ViewerOpenStep);
+    return to::ViewerOpenStep{indexPath(letter)};
   }
   con.MoveCursor(shell::kTextTop, 1);
   con.PrintLine("No such arthropods in this data base.");
@@ -164,9 +164,9 @@ State NoDataPrompt(App& app) {
         con.AskOnPromptLine("ENTER (0) to return to program or (#) for arthropod:  ");
     shell::UseWholeScreen(con);
     const Judgement j = shell::judgeStandard(answer, kFirstTopic, kLastTopic, {"0"});
-    if (j.verdict == Verdict::Extra) return ScreenId::IndexMenu;
+    if (j.verdict == Verdict::Extra) return to::IndexMenu{};
     if (j.verdict != Verdict::Accepted) continue;
-    return shell::topicChosen(j.number);
+    return to::TopicChosen{j.number};
   }
 }
 

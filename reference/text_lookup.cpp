@@ -11,6 +11,9 @@
 
 namespace reference {
 
+using console::ErrorCode;
+using console::kNoError;
+
 namespace {
 
 // Opens `path` and passes its lines to `line` until the file ends or `line` returns false. The
@@ -19,10 +22,10 @@ namespace {
 // `skip`, when given, is asked before each line where in the text ahead the first line that may
 // interest the caller is; the lines before it are passed over unread.
 template <typename LineFunction>
-int readLines(shell::DataFileSystem& files, const std::string& path, int headerLines,
-              LineFunction&& line, const WordQuery* skip = nullptr) {
+ErrorCode readLines(shell::DataFileSystem& files, const std::string& path, int headerLines,
+                    LineFunction&& line, const WordQuery* skip = nullptr) {
   std::unique_ptr<shell::ByteStream> stream;
-  if (int code = files.open(path, stream)) return code;
+  if (const ErrorCode code = files.open(path, stream)) return code;
   DataFileReader reader(std::move(stream));
   for (int n = 0;; ++n) {
     if (skip) {
@@ -30,18 +33,18 @@ int readLines(shell::DataFileSystem& files, const std::string& path, int headerL
       if (!ahead.empty()) reader.skipLinesBefore(std::min(skip->findStart(ahead), ahead.size()));
     }
     std::string_view text;
-    if (int code = reader.nextLine(text)) {
+    if (const ErrorCode code = reader.nextLine(text)) {
       // After the header, running out of lines is the end of the file.
-      return code == kInputPastEnd && n >= headerLines ? console::kNoError : code;
+      return code == kInputPastEnd && n >= headerLines ? kNoError : code;
     }
-    if (!line(text)) return console::kNoError;
+    if (!line(text)) return kNoError;
   }
 }
 
 }  // namespace
 
-int readTopic(shell::DataFileSystem& files, int topic,
-              const std::function<void(std::string_view)>& line) {
+ErrorCode readTopic(shell::DataFileSystem& files, int topic,
+                    const std::function<void(std::string_view)>& line) {
   // The title is handed on once the whole header is there; line 2 is never shown.
   int n = 0;
   std::string title;
@@ -53,7 +56,7 @@ int readTopic(shell::DataFileSystem& files, int topic,
   });
 }
 
-int readTitle(shell::DataFileSystem& files, int topic, std::string& title) {
+ErrorCode readTitle(shell::DataFileSystem& files, int topic, std::string& title) {
   return readLines(files, topicPath(topic), 1, [&](std::string_view text) {
     title = text;
     return false;
@@ -91,8 +94,8 @@ bool containsWords(std::string_view text, std::string_view words) {
   return WordQuery(words).matches(text);
 }
 
-int findInIndex(shell::DataFileSystem& files, std::string_view words,
-                std::vector<IndexEntry>& found, std::string& failedPath) {
+ErrorCode findInIndex(shell::DataFileSystem& files, std::string_view words,
+                      std::vector<IndexEntry>& found, std::string& failedPath) {
   const WordQuery query(words);
   // The entries found, by key, each under the first natural form met (or the first form at all).
   struct Found {
@@ -100,10 +103,10 @@ int findInIndex(shell::DataFileSystem& files, std::string_view words,
     bool natural = false;
   };
   std::map<std::string, Found> byKey;
-  int failure = console::kNoError;
+  ErrorCode failure = kNoError;
   for (char letter : kIndexLetters) {
     const std::string path = indexPath(console::lower(letter));
-    const int code = readLines(
+    const ErrorCode code = readLines(
         files, path, 0,
         [&](std::string_view line) {
           if (!query.mayMatch(line)) return true;

@@ -8,18 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "console/error_code.h"
 #include "reference/data_paths.h"
 #include "shell/data_file_system.h"
 
 namespace reference {
 
 // Reads topic `topic`: `line` receives its title (line 1), then every line of its body (line 2,
-// which nothing shows, is skipped). Returns an error code; a file of fewer than two lines is
-// kInputPastEnd, as on the screen.
-int readTopic(shell::DataFileSystem& files, int topic,
-              const std::function<void(std::string_view)>& line);
+// which nothing shows, is skipped). A file of fewer than two lines is kInputPastEnd, as on the
+// screen.
+console::ErrorCode readTopic(shell::DataFileSystem& files, int topic,
+                             const std::function<void(std::string_view)>& line);
 // Reads the title of topic `topic`.
-int readTitle(shell::DataFileSystem& files, int topic, std::string& title);
+console::ErrorCode readTitle(shell::DataFileSystem& files, int topic, std::string& title);
 
 // One line of an index list: "Ant, velvet (a wingless wasp) ......... 28, 38" is the name
 // "Ant, velvet (a wingless wasp)" with the topics 28 and 38. A line without a dot leader and
@@ -41,7 +42,7 @@ bool containsWords(std::string_view text, std::string_view words);
 // ant"). In the order of their names, letter case ignored. A list that fails is passed over:
 // `found` holds the others' entries, and the first failure's error code is returned with its path
 // in `failedPath`.
-int findInIndex(shell::DataFileSystem& files, std::string_view words,
-                std::vector<IndexEntry>& found, std::string& failedPath);
+console::ErrorCode findInIndex(shell::DataFileSystem& files, std::string_view words,
+                               std::vector<IndexEntry>& found, std::string& failedPath);
 
 }  // namespace reference

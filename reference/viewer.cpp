@@ -11,9 +11,9 @@ using console::Console;
 using console::retryUntilDone;
 using shell::App;
 using shell::Judgement;
-using shell::ScreenId;
 using shell::State;
 using shell::Verdict;
+namespace to = shell::to;
 
 namespace {
 
@@ -55,9 +55,9 @@ class Showing {
     retryUntilDone(app_.failures, [this] {
       lineCount_ = 0;
       std::unique_ptr<shell::ByteStream> stream;
-      if (int code = app_.files.open(filePath_, stream)) return code;
+      if (const console::ErrorCode code = app_.files.open(filePath_, stream)) return code;
       reader_.emplace(std::move(stream), [this] { con_.check(); });
-      return 0;
+      return console::kNoError;
     });
   }
 
@@ -96,7 +96,7 @@ class Showing {
           "ENTER (0) for program or (#) for arthropod, or Press ENTER to continue:  ");
       if (answer == "0") {
         closeAtPromptLine();
-        return ScreenId::MainMenu;
+        return to::MainMenu{};
       }
       if (answer.empty()) {
         shell::UseTextWindow(con_);
@@ -123,9 +123,9 @@ class Showing {
   // The answer's way on: the main menu, a topic, or nothing (ask again).
   std::optional<State> topicJump(const std::string& answer) {
     const Judgement j = shell::judgeStandard(answer, kFirstTopic, kLastTopic, {"0"});
-    if (j.verdict == Verdict::Extra) return State(ScreenId::MainMenu);
+    if (j.verdict == Verdict::Extra) return to::MainMenu{};
     if (j.verdict != Verdict::Accepted) return std::nullopt;
-    return shell::topicChosen(j.number);
+    return to::TopicChosen{j.number};
   }
 
   App& app_;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "console/console.h"
 #include "shell/data_file_system.h"
@@ -20,63 +23,100 @@ enum class ScreenId {
   GroupsMenu,
   FirstAidMenu,
   KeyStart,
-  Couplet,        // the couplet in State::couplet
-  OutcomeScreen,  // the outcome of lead State::lead of couplet State::couplet
+  Couplet,
+  OutcomeScreen,
   IndexMenu,
-  LetterScreen,    // the heading and list of the letter in State::letter
-  TopicChosen,     // no screen: the topic in State::topic, the cricket songs first for 12
-                   // and then its file
-  ViewerStart,     // the TextFileViewer on State::filePath from a cleared screen, title first
-  ViewerOpenStep,  // the TextFileViewer on State::filePath under the frame the index has drawn
+  LetterScreen,
+  TopicChosen,
+  ViewerStart,
+  ViewerOpenStep,
   ReturnToSystem,
 };
 
-// A state: the screen to enter next and the values that the screen before hands it. A screen
-// that is handed nothing is named by its ScreenId alone.
-struct State {
-  State(ScreenId screen) : screen(screen) {}  // implicit: the state of a screen handed nothing
+// What each screen is handed: one type for each screen, named as its ScreenId, that holds exactly
+// the values its screen needs and is made only with them (`to::Couplet{5}`, `to::MainMenu{}`).
+// Each screen's entry reads its own type only.
+namespace to {
 
-  ScreenId screen;
-  int topic = 0;         // TopicChosen: 1 to 38
-  char letter = 0;       // LetterScreen: the letter as typed, in its case
-  int couplet = 0;       // Couplet and OutcomeScreen: 1 for K1 ... 42 for K42
-  int lead = 0;          // OutcomeScreen: the lead (1 or 2) whose outcome is shown
-  std::string filePath;  // ViewerStart and ViewerOpenStep: such as "orders\o5"
-
-  bool operator==(ScreenId other) const { return screen == other; }
+struct MainMenu {
+  static constexpr ScreenId id = ScreenId::MainMenu;
+};
+struct GroupsMenu {
+  static constexpr ScreenId id = ScreenId::GroupsMenu;
+};
+struct FirstAidMenu {
+  static constexpr ScreenId id = ScreenId::FirstAidMenu;
+};
+struct KeyStart {
+  static constexpr ScreenId id = ScreenId::KeyStart;
+};
+struct Couplet {
+  static constexpr ScreenId id = ScreenId::Couplet;
+  explicit Couplet(int couplet) : couplet(couplet) {}
+  int couplet;  // 1 for K1 ... 42 for K42
+};
+// The outcome of lead `lead` (1 or 2) of couplet `couplet`.
+struct OutcomeScreen {
+  static constexpr ScreenId id = ScreenId::OutcomeScreen;
+  OutcomeScreen(int couplet, int lead) : couplet(couplet), lead(lead) {}
+  int couplet;
+  int lead;
+};
+struct IndexMenu {
+  static constexpr ScreenId id = ScreenId::IndexMenu;
+};
+// The heading and list of a letter of the index.
+struct LetterScreen {
+  static constexpr ScreenId id = ScreenId::LetterScreen;
+  explicit LetterScreen(char letter) : letter(letter) {}
+  char letter;  // as typed, in its case
+};
+// No screen: the cricket songs first for topic 12, then the viewer on the topic's file.
+struct TopicChosen {
+  static constexpr ScreenId id = ScreenId::TopicChosen;
+  explicit TopicChosen(int topic) : topic(topic) {}
+  int topic;  // 1 to 38
+};
+// The TextFileViewer on a file, from a cleared screen, title first.
+struct ViewerStart {
+  static constexpr ScreenId id = ScreenId::ViewerStart;
+  explicit ViewerStart(std::string filePath) : filePath(std::move(filePath)) {}
+  std::string filePath;  // such as "orders\o5"
+};
+// The TextFileViewer on a file, under the frame the index has drawn.
+struct ViewerOpenStep {
+  static constexpr ScreenId id = ScreenId::ViewerOpenStep;
+  explicit ViewerOpenStep(std::string filePath) : filePath(std::move(filePath)) {}
+  std::string filePath;
+};
+struct ReturnToSystem {
+  static constexpr ScreenId id = ScreenId::ReturnToSystem;
 };
 
-inline State topicChosen(int topic) {
-  State s(ScreenId::TopicChosen);
-  s.topic = topic;
-  return s;
-}
+}  // namespace to
 
-// The viewer on a file: `entry` is ViewerStart, or ViewerOpenStep when the frame is drawn.
-inline State viewerOn(std::string filePath, ScreenId entry = ScreenId::ViewerStart) {
-  State s(entry);
-  s.filePath = std::move(filePath);
-  return s;
-}
+// A state: the screen to enter next with what the screen before hands it.
+class State {
+ public:
+  using Handed =
+      std::variant<to::MainMenu, to::GroupsMenu, to::FirstAidMenu, to::KeyStart, to::Couplet,
+                   to::OutcomeScreen, to::IndexMenu, to::LetterScreen, to::TopicChosen,
+                   to::ViewerStart, to::ViewerOpenStep, to::ReturnToSystem>;
 
-inline State coupletScreen(int couplet) {
-  State s(ScreenId::Couplet);
-  s.couplet = couplet;
-  return s;
-}
+  // Implicit, as the screens return it: `return to::Couplet{5};`.
+  template <class Screen>
+  requires std::is_constructible_v<Handed, Screen> && requires { Screen::id; }
+  State(Screen screen) : handed_(std::move(screen)) {}
 
-inline State letterScreen(char letter) {
-  State s(ScreenId::LetterScreen);
-  s.letter = letter;
-  return s;
-}
+  ScreenId screen() const {
+    return std::visit([](const auto& screen) { return screen.id; }, handed_);
+  }
+  const Handed& handed() const { return handed_; }
+  bool operator==(ScreenId other) const { return screen() == other; }
 
-inline State outcomeOf(int couplet, int lead) {
-  State s(ScreenId::OutcomeScreen);
-  s.couplet = couplet;
-  s.lead = lead;
-  return s;
-}
+ private:
+  Handed handed_;
+};
 
 struct App {
   App(console::Console& console, console::FailureHandler& failures, DataFileSystem& files,

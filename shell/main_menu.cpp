@@ -5,7 +5,7 @@
 
 namespace shell {
 
-ScreenId MainMenu(App& app) {
+State MainMenu(App& app) {
   console::Console& con = app.console;
   UseWholeScreen(con);
   con.ClearScreen();
@@ -30,15 +30,15 @@ ScreenId MainMenu(App& app) {
     if (j.verdict != Verdict::Accepted) continue;
     switch (j.number) {
       case 1:
-        return ScreenId::GroupsMenu;
+        return to::GroupsMenu{};
       case 2:
-        return ScreenId::FirstAidMenu;
+        return to::FirstAidMenu{};
       case 3:
-        return ScreenId::KeyStart;
+        return to::KeyStart{};
       case 4:
-        return ScreenId::IndexMenu;
+        return to::IndexMenu{};
       default:
-        return ScreenId::ReturnToSystem;
+        return to::ReturnToSystem{};
     }
   }
 }

@@ -4,7 +4,7 @@
 
 namespace shell {
 
-ScreenId MainMenu(App& app);
+State MainMenu(App& app);
 // The ordinary end: a blank screen and exit status 0.
 [[noreturn]] void ReturnToSystem(App& app);
 

@@ -128,7 +128,7 @@ void TimedWait(Console& con) {
   }
 }
 
-ScreenId TitleScreen(App& app) {
+State TitleScreen(App& app) {
   Console& con = app.console;
   UseWholeScreen(con);
   con.ClearScreen();
@@ -195,7 +195,7 @@ ScreenId TitleScreen(App& app) {
   con.PrintText(console::kPromptMarker);
   const std::string scratchAnswer = con.ReadLine("Press ENTER to continue:  ");
   static_cast<void>(scratchAnswer);  // whatever was typed, the main menu follows
-  return ScreenId::MainMenu;
+  return to::MainMenu{};
 }
 
 }  // namespace shell

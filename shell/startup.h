@@ -13,6 +13,6 @@ void TimedWait(console::Console& console);
 // The seconds field of a time of day, rounded to the nearest second (0 to 59).
 int roundedSeconds(std::chrono::microseconds timeOfDay);
 // Draws the title screen and waits for ENTER; returns the main menu.
-ScreenId TitleScreen(App& app);
+State TitleScreen(App& app);
 
 }  // namespace shell

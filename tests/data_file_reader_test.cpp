@@ -77,7 +77,8 @@ TEST(DataFileReaderTest, LongLinesAreReadWhole) {
 }
 
 TEST(DataFileReaderTest, ReadFailuresGiveTheirCode) {
-  DataFileReader reader(std::make_unique<MemoryStream>("abc\r\ndef", 4, /*failAfterReads=*/1, 57));
+  DataFileReader reader(std::make_unique<MemoryStream>("abc\r\ndef", 4, /*failAfterReads=*/1,
+                                                       console::kDeviceIoError));
   std::string line;
   EXPECT_EQ(reader.readLine(line), 0);
   EXPECT_EQ(line, "abc");

@@ -14,6 +14,7 @@ namespace {
 
 using recovery::TrapCase;
 using shell::ScreenId;
+namespace to = shell::to;
 using testing_support::ProgramHarness;
 using testing_support::topicFile;
 
@@ -27,19 +28,20 @@ TEST(ErrorTrapTest, EveryCodeFallsIntoItsCase) {
       {24, TrapCase::Unknown},      {62, TrapCase::Unknown},      {68, TrapCase::Unknown},
       {70, TrapCase::Unknown},      {5, TrapCase::Unknown},       {6, TrapCase::Unknown},
       {7, TrapCase::Unknown},       {0, TrapCase::Unknown},       {999, TrapCase::Unknown}};
-  for (const auto& [code, expected] : table) EXPECT_EQ(recovery::caseOf(code), expected) << code;
+  for (const auto& [code, expected] : table)
+    EXPECT_EQ(recovery::caseOf(static_cast<console::ErrorCode>(code)), expected) << code;
 }
 
 TEST(ErrorTrapTest, AMissingGroupFileAsksOnRowOneUntilItIsThere) {
   ProgramHarness h;
   h.host.type("abc");  // typed at the prompt: it changes nothing
-  h.run(shell::viewerOn("orders\\o5"));
+  h.run(shell::to::ViewerStart{"orders\\o5"});
   EXPECT_EQ(h.row(1), kInsert + "  abc");
   EXPECT_EQ(h.con.screen().cursorColumn(), 57);
 
   ProgramHarness r;
   r.host.line("").line("");
-  r.run(shell::viewerOn("orders\\o5"));
+  r.run(shell::to::ViewerStart{"orders\\o5"});
   // Still missing after the first ENTER: the same prompt again on row 1.
   EXPECT_EQ(r.files.opened.size(), 3u);
   EXPECT_EQ(r.row(1), kInsert);
@@ -47,12 +49,13 @@ TEST(ErrorTrapTest, AMissingGroupFileAsksOnRowOneUntilItIsThere) {
 }
 
 TEST(ErrorTrapTest, TheRetrySucceedsOnceTheCauseIsRemoved) {
-  for (int code : {53, 76, 75, 64}) {
+  for (console::ErrorCode code : {console::kFileNotFound, console::kPathNotFound,
+                                  console::kPathFileAccessError, console::kBadFileName}) {
     ProgramHarness h;
     h.addFile("orders\\o5", topicFile("GROUP FIVE", 1));
     h.files.openFaults["orders\\o5"] = {code, 2};
     h.host.line("").line("x");
-    h.run(shell::viewerOn("orders\\o5"));
+    h.run(shell::to::ViewerStart{"orders\\o5"});
     EXPECT_EQ(h.files.opened.size(), 3u) << code;
     EXPECT_EQ(h.row(1), "GROUP FIVE") << code;
     EXPECT_EQ(h.row(4), "line 1") << code;
@@ -72,16 +75,19 @@ TEST(ErrorTrapTest, EveryRecoveryPromptCellByCell) {
       {1, "GROUP FIVE"}, {2, rule}, {4, "line 1"}, {24, rule}, {25, endPrompt}};
   const std::string printer = "CHECK printer/paper, and then Press ENTER to resume:  xyz";
   struct Case {
-    int code;
+    console::ErrorCode code;
     Rows waiting;
     int cursorColumn;  // on the prompt's row, after "xyz"
     Rows after;
   } cases[] = {
-      {53, {{1, kInsert + "  xyz"}}, 57, shownAfterAClear},
-      {71, {{2, "CHECK disk/drive, and then Press ENTER to resume:  xyz"}}, 55, shownAfterAClear},
+      {console::kFileNotFound, {{1, kInsert + "  xyz"}}, 57, shownAfterAClear},
+      {console::kDiskNotReady,
+       {{2, "CHECK disk/drive, and then Press ENTER to resume:  xyz"}},
+       55,
+       shownAfterAClear},
       // No clearing: the retried opening goes on under the prompt, and the first body line is
       // then written over the title's rule, at the top of the text window.
-      {27,
+      {console::kOutOfPaper,
        {{2, printer}},
        58,
        {{2, printer},
@@ -105,7 +111,7 @@ TEST(ErrorTrapTest, EveryRecoveryPromptCellByCell) {
       waitingColumn = h.con.screen().cursorColumn();
       h.host.press(testing_support::enter());
     };
-    h.run(shell::viewerOn("orders\\o5"));
+    h.run(shell::to::ViewerStart{"orders\\o5"});
     ASSERT_EQ(waiting.size(), 25u);
     for (int r = 1; r <= 25; ++r) {
       const auto w = c.waiting.find(r);
@@ -126,16 +132,16 @@ TEST(ErrorTrapTest, EveryRecoveryPromptCellByCell) {
 TEST(ErrorTrapTest, AMissingIndexListAsksUnderTheHeadingAndRetriesOnlyTheOpening) {
   ProgramHarness h;
   h.host.line("m");
-  h.run(ScreenId::IndexMenu);
+  h.run(to::IndexMenu{});
   EXPECT_EQ(h.row(1), "INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER \"M\"");
   EXPECT_EQ(h.row(4), kInsert);
   EXPECT_EQ(h.row(24), console::kDoubleRule);
 
   ProgramHarness r;
   r.host.line("m").line("");
-  r.files.openFaults["azarthro\\marthros"] = {53, 1};
+  r.files.openFaults["azarthro\\marthros"] = {console::kFileNotFound, 1};
   r.addFile("azarthro\\marthros", {"Mantis ..... 12"});
-  r.run(ScreenId::IndexMenu);
+  r.run(to::IndexMenu{});
   EXPECT_EQ(r.row(1), "INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER \"M\"");
   EXPECT_EQ(r.row(2), console::kDoubleRule);
   EXPECT_EQ(r.row(4), "Mantis ..... 12");
@@ -149,8 +155,8 @@ TEST(ErrorTrapTest, AMissingIndexListAsksUnderTheHeadingAndRetriesOnlyTheOpening
 TEST(ErrorTrapTest, AnUnreadableSectorEndsTheProgramUnderTheTitle) {
   ProgramHarness h;
   h.addFile("orders\\o5", topicFile("GROUP FIVE", 30));
-  h.files.readFaults["orders\\o5"] = {0, 57};  // the first read fails
-  h.run(shell::viewerOn("orders\\o5"));
+  h.files.readFaults["orders\\o5"] = {0, console::kDeviceIoError};  // the first read fails
+  h.run(shell::to::ViewerStart{"orders\\o5"});
   ASSERT_TRUE(h.exitStatus);
   EXPECT_EQ(*h.exitStatus, 0);
   // The header read failed while the whole screen was the window.
@@ -160,10 +166,11 @@ TEST(ErrorTrapTest, AnUnreadableSectorEndsTheProgramUnderTheTitle) {
   ProgramHarness m;
   std::vector<std::string> lines = topicFile("GROUP FIVE", 5000);
   m.addFile("orders\\o5", lines);
-  m.files.readFaults["orders\\o5"] = {1, 57};  // the first 4096 bytes read, then the failure
+  // The first 4096 bytes read, then the failure.
+  m.files.readFaults["orders\\o5"] = {1, console::kDeviceIoError};
   m.host.typeAhead = true;
   for (int i = 0; i < 40; ++i) m.host.line("");
-  m.run(shell::viewerOn("orders\\o5"));
+  m.run(shell::to::ViewerStart{"orders\\o5"});
   ASSERT_TRUE(m.exitStatus);
   EXPECT_EQ(m.row(1), "GROUP FIVE");
   EXPECT_EQ(m.row(2), console::kDoubleRule);
@@ -178,7 +185,7 @@ TEST(ErrorTrapTest, AGroupFileOfOneLineEndsWithTheUnknownError) {
   for (const char* bytes : {"ONLY A TITLE\r\n", ""}) {
     ProgramHarness h;
     h.files.files["orders\\o5"] = bytes;
-    h.run(shell::viewerOn("orders\\o5"));
+    h.run(shell::to::ViewerStart{"orders\\o5"});
     ASSERT_TRUE(h.exitStatus);
     EXPECT_EQ(*h.exitStatus, 0);
     EXPECT_EQ(h.row(1), "Unknown source of error:  Chkdsk, etc.");
@@ -187,14 +194,15 @@ TEST(ErrorTrapTest, AGroupFileOfOneLineEndsWithTheUnknownError) {
 }
 
 TEST(ErrorTrapTest, MediaFaultAndOtherEndingCases) {
-  const std::pair<int, const char*> cases[] = {{72, "Hardware or media fault."},
-                                               {70, "Unknown source of error:  Chkdsk, etc."},
-                                               {68, "Unknown source of error:  Chkdsk, etc."},
-                                               {57, "Device I/O Error:  Chkdsk, etc."}};
+  const std::pair<console::ErrorCode, const char*> cases[] = {
+      {console::kDiskMediaError, "Hardware or media fault."},
+      {console::kPermissionDenied, "Unknown source of error:  Chkdsk, etc."},
+      {console::kDeviceUnavailable, "Unknown source of error:  Chkdsk, etc."},
+      {console::kDeviceIoError, "Device I/O Error:  Chkdsk, etc."}};
   for (const auto& [code, message] : cases) {
     ProgramHarness h;
     h.files.openFaults["orders\\o5"] = {code, -1};
-    h.run(shell::viewerOn("orders\\o5"));
+    h.run(shell::to::ViewerStart{"orders\\o5"});
     ASSERT_TRUE(h.exitStatus) << code;
     EXPECT_EQ(h.row(1), message) << code;
   }
@@ -284,8 +292,8 @@ TEST(ErrorTrapTest, ABreakWithAFailingPrinterEndsAtOnce) {
 TEST(ErrorTrapTest, AFailureWhileHandlingEndsTheProgram) {
   ProgramHarness h;
   // A second failure while the recovery prompt waits.
-  h.host.onIdleWait = [&h] { h.trap.handle(53); };
-  h.run(shell::viewerOn("orders\\o5"));
+  h.host.onIdleWait = [&h] { h.trap.handle(console::kFileNotFound); };
+  h.run(shell::to::ViewerStart{"orders\\o5"});
   ASSERT_TRUE(h.exitStatus);
   EXPECT_EQ(*h.exitStatus, 0);
 }

@@ -111,13 +111,13 @@ class FakeHost : public console::Host {
   }
   void wake() override { woken_ = true; }
   std::chrono::microseconds timeOfDay() override { return now; }
-  int printByte(std::uint8_t c) override {
+  console::ErrorCode printByte(std::uint8_t c) override {
     if (printerFailures > 0) {
       --printerFailures;
       return printerErrorCode;
     }
     printed.push_back(static_cast<char>(c));
-    return 0;
+    return console::kNoError;
   }
 
   struct OutOfInput {};
@@ -127,7 +127,7 @@ class FakeHost : public console::Host {
   int beeps = 0;
   std::string printed;
   int printerFailures = 0;
-  int printerErrorCode = console::kOutOfPaper;
+  console::ErrorCode printerErrorCode = console::kOutOfPaper;
 
  private:
   void deliverAll(console::InputSink& sink) {

@@ -9,6 +9,7 @@
 namespace {
 
 using shell::ScreenId;
+namespace to = shell::to;
 using testing_support::ProgramHarness;
 
 const std::string kThin = console::kThinRule;
@@ -18,7 +19,7 @@ const std::string kDouble = console::kDoubleRule;
 struct KeyRun : ProgramHarness {
   explicit KeyRun(std::initializer_list<const char*> answers) {
     for (const char* a : answers) host.line(a);
-    run(ScreenId::KeyStart);
+    run(to::KeyStart{});
   }
   // The first text line of lead 1 of the couplet on the screen, for telling couplets apart.
   std::string firstLead() const { return row(4); }
@@ -78,7 +79,7 @@ TEST(KeyEngineTest, TheLongestRoadAndTheWayBack) {
   for (int depth = 0; depth <= 13; ++depth) {
     ProgramHarness h;
     for (int i = 0; i < depth; ++i) h.host.line(answers[i]);
-    h.run(ScreenId::KeyStart);
+    h.run(to::KeyStart{});
     EXPECT_EQ(h.row(4), firstLineOf(road[depth])) << depth;
   }
   // From K21, answer 3 thirteen times walks back up to K1, couplet by couplet.
@@ -86,13 +87,13 @@ TEST(KeyEngineTest, TheLongestRoadAndTheWayBack) {
     ProgramHarness h;
     for (const char* a : answers) h.host.line(a);
     for (int i = 0; i < back; ++i) h.host.line("3");
-    h.run(ScreenId::KeyStart);
+    h.run(to::KeyStart{});
     EXPECT_EQ(h.row(4), firstLineOf(road[13 - back])) << back;
   }
   ProgramHarness atK1;
   for (const char* a : answers) atK1.host.line(a);
   for (int i = 0; i < 13; ++i) atK1.host.line("3");
-  atK1.run(ScreenId::KeyStart);
+  atK1.run(to::KeyStart{});
   EXPECT_EQ(atK1.row(12), "5) Return to Start of Program.");  // K1 in its first form
 }
 
@@ -129,7 +130,7 @@ TEST(KeyEngineTest, TheSymphylansOutcomeHasNoNumberAndStillTakesEveryAnswer) {
             "ID COMPLETE:   SYMPHYLANS, such as THE GARDEN \"CENTIPEDE\" (Not Illustrated)");
   ProgramHarness h;
   for (const char* a : {"2", "1", "1", "1", "4"}) h.host.line(a);
-  EXPECT_EQ(h.run(ScreenId::KeyStart, ScreenId::ViewerStart), ScreenId::ViewerStart);
+  EXPECT_EQ(h.run(to::KeyStart{}, ScreenId::ViewerStart), ScreenId::ViewerStart);
   EXPECT_EQ(h.handedFile(), "orders\\o4");
 }
 
@@ -145,14 +146,14 @@ TEST(KeyEngineTest, RefusedAnswersAskAgainAndLeaveTheScreenAsItWas) {
   for (const Case& c : cases) {
     ProgramHarness first;
     for (const char* a : c.before) first.host.line(a);
-    first.run(ScreenId::KeyStart);
+    first.run(to::KeyStart{});
     std::vector<std::string> screen;
     for (int r = 1; r <= 25; ++r) screen.push_back(first.row(r));
 
     ProgramHarness h;
     for (const char* a : c.before) h.host.line(a);
     for (const char* a : c.refused) h.host.line(a);
-    h.run(ScreenId::KeyStart);
+    h.run(to::KeyStart{});
     for (int r = 1; r <= 25; ++r)
       EXPECT_EQ(h.row(r), screen[r - 1]) << c.before.size() << " row " << r;
     EXPECT_EQ(h.entered.size(), first.entered.size());
@@ -177,7 +178,7 @@ TEST(KeyEngineTest, AnswersThatLeaveTheKey) {
     ProgramHarness h;
     for (const char* a : c.answers) h.host.line(a);
     h.entered.push_back(ScreenId::KeyStart);  // the start itself does not count as the stop
-    EXPECT_EQ(h.run(ScreenId::KeyStart, c.next), c.next) << c.answers.back();
+    EXPECT_EQ(h.run(to::KeyStart{}, c.next), c.next) << c.answers.back();
     EXPECT_EQ(h.handedFile(), c.path);
     EXPECT_EQ(h.con.screen().windowTop(), 1);
     EXPECT_EQ(h.con.screen().windowBottom(), 25);
@@ -205,12 +206,12 @@ TEST(KeyEngineTest, ThousandsOfExitsLeaveNoTrace) {
     high = std::max(high, here);
     if (++waits <= 400) spreadInFirstRounds = high - low;  // the first 200 rounds
   };
-  shell::State screen = ScreenId::KeyStart;
+  shell::State screen = to::KeyStart{};
   try {
     for (;;) {
       if (screen == ScreenId::MainMenu || screen == ScreenId::KeyStart) {
         if (++rounds == 200) heapAfterFirstRounds = mallinfo2().uordblks;
-        screen = ScreenId::KeyStart;  // from the main menu, straight back into the key
+        screen = to::KeyStart{};  // from the main menu, straight back into the key
       }
       screen = program::enterScreen(h.app, screen);
     }

@@ -9,6 +9,7 @@
 namespace {
 
 using shell::ScreenId;
+namespace to = shell::to;
 using testing_support::ProgramHarness;
 using testing_support::topicFile;
 
@@ -17,7 +18,7 @@ const std::string kThin = console::kThinRule;
 
 TEST(MainMenuTest, ScreenAndAnswers) {
   ProgramHarness h;
-  h.run(ScreenId::MainMenu);
+  h.run(to::MainMenu{});
   const std::vector<std::string> rows = {
       "MORVANTELIC INSECTS",
       kDouble,
@@ -44,7 +45,7 @@ TEST(MainMenuTest, ScreenAndAnswers) {
   for (const auto& [answer, next] : accepted) {
     ProgramHarness m;
     m.host.line("").line("0").line("6").line("05").line("5 ").line(" 1").line("12").line(answer);
-    EXPECT_EQ(m.run(ScreenId::MainMenu, next), next) << answer;
+    EXPECT_EQ(m.run(to::MainMenu{}, next), next) << answer;
     EXPECT_EQ(m.row(1), "MORVANTELIC INSECTS");  // refused answers leave the menu as drawn
   }
 }
@@ -52,7 +53,7 @@ TEST(MainMenuTest, ScreenAndAnswers) {
 TEST(MainMenuTest, FiveBlanksTheScreenAndEndsWithStatusZero) {
   ProgramHarness h;
   h.host.line("5");
-  h.run(ScreenId::MainMenu);
+  h.run(to::MainMenu{});
   ASSERT_TRUE(h.exitStatus);
   EXPECT_EQ(*h.exitStatus, 0);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(h.row(r), "");
@@ -62,7 +63,7 @@ TEST(MainMenuTest, FiveBlanksTheScreenAndEndsWithStatusZero) {
 
 TEST(GroupsMenuTest, PageOneThenPageTwoByScrolling) {
   ProgramHarness h;
-  h.run(ScreenId::GroupsMenu);
+  h.run(to::GroupsMenu{});
   EXPECT_EQ(h.row(1), "THE MAJOR GROUPS OF INSECTS ETC.");
   EXPECT_EQ(h.row(4), " 1) Phylum Arthropoda:  Arthropods (in general)");
   EXPECT_EQ(h.row(5), "");
@@ -79,7 +80,7 @@ TEST(GroupsMenuTest, PageOneThenPageTwoByScrolling) {
 
   ProgramHarness p;
   p.host.line("").line("");  // page 2, then ENTER again changes nothing
-  p.run(ScreenId::GroupsMenu);
+  p.run(to::GroupsMenu{});
   EXPECT_EQ(p.row(3), "");
   EXPECT_EQ(p.row(4), "13) Order Dermaptera:  Earwigs");
   EXPECT_EQ(p.row(5), "14) Order Isoptera:  Termites");
@@ -109,7 +110,7 @@ TEST(GroupsMenuTest, Answers) {
   for (const Case& c : cases) {
     ProgramHarness h;
     for (const char* line : c.lines) h.host.line(line);
-    EXPECT_EQ(h.run(ScreenId::GroupsMenu, c.next), c.next) << c.lines.back();
+    EXPECT_EQ(h.run(to::GroupsMenu{}, c.next), c.next) << c.lines.back();
     if (c.next == ScreenId::ViewerStart) {
       EXPECT_EQ(h.handedFile(), c.path);
     }
@@ -140,10 +141,10 @@ TEST(TopicTest, TwelvePlaysTheSongsFirstWhereverItIsChosen) {
     shell::State start;
     std::vector<std::string> answers;
   } cases[] = {
-      {"groups menu", ScreenId::GroupsMenu, {}},
-      {"viewer's end prompt", shell::viewerOn("orders\\o5"), {}},
-      {"index's no-data prompt", ScreenId::IndexMenu, {"q"}},
-      {"key's outcome", ScreenId::KeyStart, toOutcome},
+      {"groups menu", to::GroupsMenu{}, {}},
+      {"viewer's end prompt", shell::to::ViewerStart{"orders\\o5"}, {}},
+      {"index's no-data prompt", to::IndexMenu{}, {"q"}},
+      {"key's outcome", to::KeyStart{}, toOutcome},
   };
   for (const Case& c : cases) {
     for (const char* topic : {"12", "13"}) {
@@ -164,7 +165,7 @@ TEST(TopicTest, TwelvePlaysTheSongsFirstWhereverItIsChosen) {
 
 TEST(FirstAidMenuTest, ScreenAndAnswers) {
   ProgramHarness h;
-  h.run(ScreenId::FirstAidMenu);
+  h.run(to::FirstAidMenu{});
   EXPECT_EQ(h.row(1), "POISONOUS ARTHROPODS:  GENERAL ADVICE & FIRST AID");
   EXPECT_EQ(h.row(2), kDouble);
   EXPECT_EQ(h.row(4), "29) Poisonous Arthropods:  General Advice");
@@ -191,17 +192,17 @@ TEST(FirstAidMenuTest, ScreenAndAnswers) {
         .line("312345")
         .line("12")
         .line(answer);
-    EXPECT_EQ(m.run(ScreenId::FirstAidMenu, ScreenId::ViewerStart), ScreenId::ViewerStart);
+    EXPECT_EQ(m.run(to::FirstAidMenu{}, ScreenId::ViewerStart), ScreenId::ViewerStart);
     EXPECT_EQ(m.handedFile(), std::string("fa\\fa") + answer);
   }
   ProgramHarness back;
   back.host.line("39");
-  EXPECT_EQ(back.run(ScreenId::FirstAidMenu, ScreenId::MainMenu), ScreenId::MainMenu);
+  EXPECT_EQ(back.run(to::FirstAidMenu{}, ScreenId::MainMenu), ScreenId::MainMenu);
 }
 
 TEST(IndexTest, MenuAndLetters) {
   ProgramHarness h;
-  h.run(ScreenId::IndexMenu);
+  h.run(to::IndexMenu{});
   EXPECT_EQ(h.row(1), "ALPHABETICAL INDEX TO INSECTS ETC.");
   EXPECT_EQ(h.row(4), "a) - z) First Letter in Name of Arthropod");
   EXPECT_EQ(h.row(6), kThin);
@@ -211,13 +212,13 @@ TEST(IndexTest, MenuAndLetters) {
 
   ProgramHarness back;
   back.host.line("").line("ab").line("1").line("?").line(" b").line("0");
-  EXPECT_EQ(back.run(ScreenId::IndexMenu, ScreenId::MainMenu), ScreenId::MainMenu);
+  EXPECT_EQ(back.run(to::IndexMenu{}, ScreenId::MainMenu), ScreenId::MainMenu);
 
   for (const char* letter : {"b", "B"}) {
     ProgramHarness l;
     l.addFile(std::string("azarthro\\") + letter + "arthros", {"Bee ..... 28", "Beetle ..... 25"});
     l.host.line(letter);
-    l.run(ScreenId::IndexMenu);
+    l.run(to::IndexMenu{});
     EXPECT_EQ(l.row(1), "INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER \"B\"");
     EXPECT_EQ(l.row(2), kDouble);
     EXPECT_EQ(l.row(3), "");
@@ -234,7 +235,7 @@ TEST(IndexTest, LettersWithoutAListAskForATopicNumber) {
   for (const char* letter : {"q", "Q", "u", "v", "x", "z"}) {
     ProgramHarness h;
     h.host.line(letter);
-    h.run(ScreenId::IndexMenu);
+    h.run(to::IndexMenu{});
     EXPECT_EQ(h.row(1), std::string("INSECTS ETC. WHOSE NAMES BEGIN WITH THE LETTER \"") +
                             static_cast<char>(std::toupper(letter[0])) + "\"");
     EXPECT_EQ(h.row(4), "No such arthropods in this data base.");
@@ -252,7 +253,7 @@ TEST(IndexTest, LettersWithoutAListAskForATopicNumber) {
   for (const Case& c : cases) {
     ProgramHarness h;
     h.host.line("q").line("").line("39").line("00").line("x").line(c.answer);
-    EXPECT_EQ(h.run(ScreenId::IndexMenu, c.next), c.next) << c.answer;
+    EXPECT_EQ(h.run(to::IndexMenu{}, c.next), c.next) << c.answer;
     if (c.next == ScreenId::ViewerStart) {
       EXPECT_EQ(h.handedFile(), c.path);
     }
@@ -263,7 +264,7 @@ TEST(IndexTest, ZeroAtTheViewerPromptsOfAListGoesToTheMainMenu) {
   ProgramHarness h;
   h.addFile("azarthro\\carthros", {"Cricket ..... 12"});
   h.host.line("c").line("0");
-  EXPECT_EQ(h.run(ScreenId::IndexMenu, ScreenId::MainMenu), ScreenId::MainMenu);
+  EXPECT_EQ(h.run(to::IndexMenu{}, ScreenId::MainMenu), ScreenId::MainMenu);
   EXPECT_EQ(h.files.openNow, 0);
 }
 

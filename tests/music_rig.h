@@ -13,11 +13,11 @@ namespace testing_support {
 
 // Error code 5 ends the real program; here it ends the play() that raised it.
 struct RaisedError {
-  int code;
+  console::ErrorCode code;
 };
 class RaisingHandler : public console::FailureHandler {
  public:
-  void handle(int code) override {
+  void handle(console::ErrorCode code) override {
     ++calls;
     throw RaisedError{code};
   }

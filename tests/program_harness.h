@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "console/console.h"
@@ -60,11 +61,11 @@ struct ProgramHarness {
     shell::State state = std::move(start);
     try {
       for (;;) {
-        if (stop && state.screen == *stop && !entered.empty()) {
+        if (stop && state.screen() == *stop && !entered.empty()) {
           stoppedAt = state;
-          return state.screen;
+          return state.screen();
         }
-        entered.push_back(state.screen);
+        entered.push_back(state.screen());
         state = program::enterScreen(app, state);
       }
     } catch (const FakeHost::OutOfInput&) {
@@ -74,7 +75,14 @@ struct ProgramHarness {
     return std::nullopt;
   }
   // The file handed to the viewer in the state run() stopped before ("" if none).
-  std::string handedFile() const { return stoppedAt ? stoppedAt->filePath : std::string(); }
+  std::string handedFile() const {
+    if (!stoppedAt) return {};
+    if (const auto* viewer = std::get_if<shell::to::ViewerStart>(&stoppedAt->handed()))
+      return viewer->filePath;
+    if (const auto* viewer = std::get_if<shell::to::ViewerOpenStep>(&stoppedAt->handed()))
+      return viewer->filePath;
+    return {};
+  }
 
   // A row of the screen without its trailing blanks.
   std::string row(int r) const {

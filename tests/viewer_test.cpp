@@ -20,7 +20,7 @@ struct Viewer : ProgramHarness {
   explicit Viewer(int bodyLines) { addFile(kPath, topicFile("GROUP FIVE", bodyLines)); }
   // The viewer on the file from its start.
   std::optional<ScreenId> show(std::optional<ScreenId> stop = std::nullopt) {
-    return run(shell::viewerOn(kPath), stop);
+    return run(shell::to::ViewerStart{kPath}, stop);
   }
   static constexpr const char* kPath = "orders\\o5";
   // The body rows 4 to 23 as the numbers of the lines they show (0 for a blank row).

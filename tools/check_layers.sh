@@ -9,7 +9,8 @@ status=0
 rank() { i=0; for l in $layers; do [ "$l" = "$1" ] && { echo $i; return; }; i=$((i + 1)); done; echo -1; }
 for folder in $layers; do
   mine=$(rank "$folder")
-  for file in "$folder"/*.h "$folder"/*.cpp; do
+  # A folder's own rooms (platform/ has some) are part of its layer; its tests are not.
+  for file in $(find "$folder" -path "$folder/tests" -prune -o \( -name '*.h' -o -name '*.cpp' \) -print | sort); do
     [ -f "$file" ] || continue
     for used in $(sed -n 's/^#include "\([a-z_]*\)\/.*/\1/p' "$file" | sort -u); do
       theirs=$(rank "$used")

@@ -116,11 +116,11 @@ std::chrono::microseconds BrowserHost::timeOfDay() {
   return std::chrono::microseconds(static_cast<long long>(js_time_of_day_ms() * 1000.0));
 }
 
-int BrowserHost::printByte(std::uint8_t ch) {
+console::ErrorCode BrowserHost::printByte(std::uint8_t ch) {
   // The printer gets the text of the screen: a line end as one new line, the glyphs as Unicode.
-  if (ch == '\r') return 0;
+  if (ch == '\r') return console::kNoError;
   js_print(ch == '\n' ? "\n" : hostcommon::glyphUtf8(ch).c_str());
-  return 0;
+  return console::kNoError;
 }
 
 void BrowserHost::offerRestart(const console::Screen& screen, bool endedWithBreak) {

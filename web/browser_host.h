@@ -21,7 +21,7 @@ class BrowserHost : public console::Host {
                  std::optional<std::chrono::microseconds> timeout) override;
   void wake() override;
   std::chrono::microseconds timeOfDay() override;
-  int printByte(std::uint8_t ch) override;
+  console::ErrorCode printByte(std::uint8_t ch) override;
 
   // Shows the offer to start again under the last screen and waits until it is taken.
   void offerRestart(const console::Screen& screen, bool endedWithBreak);

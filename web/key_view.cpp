@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <string>
+#include <variant>
 
 #include "key/key_routes.h"
 #include "web/em_js_deps.h"
@@ -20,15 +21,12 @@ EM_JS(void, js_key_shown, (int couplet, int lead, const char* road),
 namespace web {
 
 void KeyView::entering(const shell::State& state) {
-  switch (state.screen) {
-    case shell::ScreenId::Couplet:
-      tell(state.couplet, 0);
-      break;
-    case shell::ScreenId::OutcomeScreen:
-      tell(state.couplet, state.lead);
-      break;
-    default:
-      tell(0, 0);
+  if (const auto* shown = std::get_if<shell::to::Couplet>(&state.handed())) {
+    tell(shown->couplet, 0);
+  } else if (const auto* outcome = std::get_if<shell::to::OutcomeScreen>(&state.handed())) {
+    tell(outcome->couplet, outcome->lead);
+  } else {
+    tell(0, 0);
   }
 }
 

@@ -28,11 +28,11 @@ namespace {
 class MemoryStream : public shell::ByteStream {
  public:
   explicit MemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  int read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
+  console::ErrorCode read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
     got = std::min(capacity, bytes_.size() - at_);
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), got, buffer);
     at_ += got;
-    return 0;
+    return console::kNoError;
   }
 
  private:
@@ -54,7 +54,8 @@ std::string packName(std::string_view path) {
 
 }  // namespace
 
-int PageTexts::open(std::string_view path, std::unique_ptr<shell::ByteStream>& file) {
+console::ErrorCode PageTexts::open(std::string_view path,
+                                   std::unique_ptr<shell::ByteStream>& file) {
   const std::string name = packName(path);
   if (name.empty()) return console::kBadFileName;
   js_texts_ready();
@@ -63,7 +64,7 @@ int PageTexts::open(std::string_view path, std::unique_ptr<shell::ByteStream>& f
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   if (size > 0) js_text_copy(name.c_str(), bytes.data());
   file = std::make_unique<MemoryStream>(std::move(bytes));
-  return 0;
+  return console::kNoError;
 }
 
 }  // namespace web

@@ -9,7 +9,7 @@ namespace web {
 
 class PageTexts : public shell::DataFileSystem {
  public:
-  int open(std::string_view path, std::unique_ptr<shell::ByteStream>& file) override;
+  console::ErrorCode open(std::string_view path, std::unique_ptr<shell::ByteStream>& file) override;
 };
 
 }  // namespace web

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "key/key_table.h"
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "reference/data_file_reader.h"
 #include "tests/text_matching.h"
 

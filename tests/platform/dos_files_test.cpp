@@ -1,6 +1,6 @@
 // The data files on the real disk: names matched without regard to case, failures as error
 // codes, and the error trap's retry of an opening once the missing file is put in place.
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -147,7 +147,7 @@ TEST(DosFilesTrapTest, MissingAndThenPutInPlace) {
     h.host.line("");
   };
   try {
-    for (shell::State s = shell::viewerOn("orders\\o9"); s == ScreenId::ViewerStart;)
+    for (shell::State s = shell::to::ViewerStart{"orders\\o9"}; s == ScreenId::ViewerStart;)
       s = program::enterScreen(app, s);
   } catch (const testing_support::FakeHost::OutOfInput&) {
   }

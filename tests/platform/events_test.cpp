@@ -1,6 +1,6 @@
 // The platform's events: a signal, a wake-up or typed input during each kind of wait ends the
 // waits that watch it, and stays pending, never lost, for those that do not.
-#include "platform/events.h"
+#include "platform/terminal/events.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "platform/terminal.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_signals.h"
 #include "tests/platform/test_pty.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "console/error_code.h"
 #include "hostcommon/cp437.h"
-#include "platform/error_codes.h"
+#include "platform/files/error_codes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace input_recorder {
 

@@ -1,5 +1,5 @@
 // Decoding what terminals send: sequences of common terminals, broken input, the interrupt keys.
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/music_player.h"
-#include "platform/silent_sound.h"
-#include "platform/sound_output.h"
+#include "platform/sound/silent_sound.h"
+#include "platform/sound/sound_output.h"
 #include "tests/music_rig.h"
 #include "tests/sound_capture.h"
 #include "tests/spectrum.h"

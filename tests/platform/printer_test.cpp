@@ -1,6 +1,6 @@
 // The printer of the printer echo: with a stand-in spooler on the PATH that records its jobs, and
 // against spoolers that misbehave.
-#include "platform/printer.h"
+#include "platform/files/printer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,12 +15,13 @@
 #include <string>
 #include <thread>
 
-#include "platform/events.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/events.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Outcome = platform::Printer::Outcome;
 
 class PrinterTest : public testing::Test {
  protected:
@@ -74,7 +75,7 @@ TEST_F(PrinterTest, EverythingEchoedBecomesOneJob) {
   {
     platform::Printer printer;
     for (char c : std::string("A\r\nline two\r\n")) {
-      EXPECT_EQ(printer.write(static_cast<std::uint8_t>(c)), 0);
+      EXPECT_EQ(printer.write(static_cast<std::uint8_t>(c)), Outcome::Sent);
     }
   }  // the end of the run closes the job; the spooler finishes it on its own
   EXPECT_EQ(eventually("printed", "A\r\nline two\r\n"), "A\r\nline two\r\n");
@@ -84,20 +85,20 @@ TEST_F(PrinterTest, EverythingEchoedBecomesOneJob) {
 TEST_F(PrinterTest, NoSpoolerIsADeviceFault) {
   ::setenv("PATH", (root_ / "nothing-here").c_str(), 1);
   platform::Printer printer;
-  EXPECT_EQ(printer.write('A'), 25);
-  EXPECT_EQ(printer.write('A'), 25);  // and stays one on every attempt
+  EXPECT_EQ(printer.write('A'), Outcome::DeviceFault);
+  EXPECT_EQ(printer.write('A'), Outcome::DeviceFault);  // and stays one on every attempt
 }
 
 TEST_F(PrinterTest, ASpoolerThatStopsTakingOutputIsADeviceFaultAndTheNextAttemptStartsAnother) {
   ::setenv("INSECTS_TEST_QUIT", "1", 1);
   {
     platform::Printer printer;
-    int result = 0;
+    Outcome result = Outcome::Sent;
     // The first bytes may still fit in the pipe before the spooler has gone.
-    for (int i = 0; i < 1 << 20 && result == 0; ++i) result = printer.write('x');
-    EXPECT_EQ(result, 25);
+    for (int i = 0; i < 1 << 20 && result == Outcome::Sent; ++i) result = printer.write('x');
+    EXPECT_EQ(result, Outcome::DeviceFault);
     ::unsetenv("INSECTS_TEST_QUIT");
-    EXPECT_EQ(printer.write('B'), 0);
+    EXPECT_EQ(printer.write('B'), Outcome::Sent);
   }
   EXPECT_EQ(eventually("jobs", "started\nstarted\n"), "started\nstarted\n");
   EXPECT_EQ(eventually("printed", "B"), "B");
@@ -112,30 +113,30 @@ Printer::Commands shell(const std::string& script) {
 }
 
 // Writes until the printer reports a failure or `limit` bytes are taken; returns the bytes taken.
-long feed(Printer& printer, long limit, int& code) {
-  code = 0;
+long feed(Printer& printer, long limit, Outcome& code) {
+  code = Outcome::Sent;
   long taken = 0;
-  while (taken < limit && (code = printer.write('x')) == 0) ++taken;
+  while (taken < limit && (code = printer.write('x')) == Outcome::Sent) ++taken;
   return taken;
 }
 
 TEST(Printer, ASpoolerThatTakesEverythingGetsIt) {
   Printer printer(shell("cat >/dev/null"));
-  int code = 0;
+  Outcome code = Outcome::Sent;
   EXPECT_EQ(feed(printer, 200'000, code), 200'000);
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, Outcome::Sent);
 }
 
 TEST(Printer, ASpoolerThatStopsReadingIsADeviceFaultAfterThePatience) {
   Printer printer(shell("exec sleep 5"), 300ms);
-  int code = 0;
+  Outcome code = Outcome::Sent;
   const long taken = feed(printer, 10'000'000, code);
-  EXPECT_EQ(code, 25);
+  EXPECT_EQ(code, Outcome::DeviceFault);
   EXPECT_GE(taken, 4096);  // what the pipe holds
   EXPECT_LT(taken, 10'000'000);
   // It stays failed while the spooler stays stuck: each attempt waits the patience once.
   const auto start = Clock::now();
-  EXPECT_EQ(printer.write('x'), 25);
+  EXPECT_EQ(printer.write('x'), Outcome::DeviceFault);
   EXPECT_GE(Clock::now() - start, 250ms);
 }
 
@@ -145,15 +146,15 @@ TEST(Printer, KeysTypedDuringTheWaitAreReportedWhileThePatienceGoesOn) {
   ASSERT_EQ(::pipe(keys), 0);
   ASSERT_EQ(::write(keys[1], "k", 1), 1);  // a key waits to be read, and stays unread
   long taken = 0;
-  int code = 0;
-  while ((code = printer.write('x', keys[0])) == 0) ++taken;
-  EXPECT_EQ(code, Printer::kKeysTyped);
+  Outcome code = Outcome::Sent;
+  while ((code = printer.write('x', keys[0])) == Outcome::Sent) ++taken;
+  EXPECT_EQ(code, Outcome::KeysTyped);
   EXPECT_GE(taken, 4096);
   // Each attempt at the same byte returns for the keys at once; the patience is not restarted.
   const auto start = Clock::now();
-  while ((code = printer.write('x', keys[0])) == Printer::kKeysTyped && Clock::now() - start < 3s) {
+  while ((code = printer.write('x', keys[0])) == Outcome::KeysTyped && Clock::now() - start < 3s) {
   }
-  EXPECT_EQ(code, 25);
+  EXPECT_EQ(code, Outcome::DeviceFault);
   EXPECT_LT(Clock::now() - start, 1s);
   ::close(keys[0]);
   ::close(keys[1]);
@@ -163,9 +164,9 @@ TEST(Printer, TheEndOfTheProgramDoesNotWaitForTheSpooler) {
   const auto start = Clock::now();
   {
     Printer printer(shell("cat >/dev/null; exec sleep 5"));
-    int code = 0;
+    Outcome code = Outcome::Sent;
     feed(printer, 1000, code);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, Outcome::Sent);
   }
   EXPECT_LT(Clock::now() - start, 2s);
 }
@@ -186,11 +187,11 @@ TEST(Printer, ARequestToEndTheProgramIsNotHeldUpByAStuckSpooler) {
       ::kill(::getpid(), signal);
     });
     const auto start = Clock::now();
-    int code = 0;
+    Outcome code = Outcome::Sent;
     // The pipe fills, the printer waits, the request comes: the printer is given up at once.
     const long taken = feed(printer, 100'000, code);
     EXPECT_LT(taken, 100'000);
-    EXPECT_EQ(code, Printer::kRequestPending);
+    EXPECT_EQ(code, Outcome::RequestPending);
     EXPECT_LT(Clock::now() - start, 2s);
     requester.join();
     const unsigned expected = platform::kWoken | platform::kResized |
@@ -204,12 +205,12 @@ TEST(Printer, ARequestToEndTheProgramIsNotHeldUpByAStuckSpooler) {
 TEST(Printer, ARequestTakenAlreadyGivesUpAStuckSpoolerAtOnce) {
   Printer printer(shell("exec sleep 5"), 10s);
   const auto start = Clock::now();
-  int code = 0;
+  Outcome code = Outcome::Sent;
   for (long i = 0; i < 100'000; ++i) {
     code = printer.write('x', -1, true);
-    if (code != 0) break;
+    if (code != Outcome::Sent) break;
   }
-  EXPECT_EQ(code, Printer::kRequestPending);
+  EXPECT_EQ(code, Outcome::RequestPending);
   EXPECT_LT(Clock::now() - start, 2s);
 }
 

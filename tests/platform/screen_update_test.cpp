@@ -1,7 +1,7 @@
 // The bytes that update the terminal, replayed into a model of a terminal and compared with the
 // screen cell by cell: sending fewer bytes must never leave a wrong cell. The control strings
 // are terminfo's own for several terminal types, so padding and each type's sequences are real.
-#include "platform/screen_update.h"
+#include "platform/terminal/screen_update.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 
 #include "console/console.h"
 #include "hostcommon/cp437.h"
-#include "platform/dos_files.h"
-#include "platform/terminal.h"
-#include "platform/terminfo.h"
+#include "platform/files/dos_files.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminfo.h"
 #include "program/run.h"
 #include "shell/startup.h"
 #include "tests/fake_host.h"

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "console/music_player.h"
-#include "platform/sound_output.h"
+#include "platform/sound/sound_output.h"
 #include "reference/cricket_songs.h"
 #include "shell/app.h"
 #include "tests/memory_files.h"

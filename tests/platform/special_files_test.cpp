@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 namespace {
 

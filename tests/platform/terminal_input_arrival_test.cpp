@@ -13,7 +13,7 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "tests/platform/test_pty.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/screen.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "tests/platform/cp437_glyphs.h"
 #include "tests/platform/terminal_model.h"
 #include "tests/platform/test_pty.h"

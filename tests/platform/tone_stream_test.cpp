@@ -1,7 +1,7 @@
 // The samples of the tones, taken straight from the stream that the sound card's callback reads:
 // their spectrum (only harmonics of the note, nothing folded back from above the Nyquist
 // frequency), their pitch, the ticks on which they begin and end, and how they end.
-#include "platform/tone_stream.h"
+#include "platform/sound/tone_stream.h"
 
 #include <gtest/gtest.h>
 

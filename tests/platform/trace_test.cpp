@@ -1,6 +1,6 @@
 // The trace's file: what reaches it is visible text, and a file that cannot hold it safely (a
 // link, a folder, a terminal, a pipe) is refused untouched.
-#include "platform/trace.h"
+#include "platform/terminal/trace.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/events.h"
+#include "platform/terminal/events.h"
 #include "tests/platform/input_recorder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The terminal's modes: set raw and given back as found, and a terminal that refuses the raw
 // modes is never taken as raw.
-#include "platform/tty_modes.h"
+#include "platform/terminal/tty_modes.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 #include "tests/platform/input_recorder.h"
 #include "web/page_protocol.h"
 
