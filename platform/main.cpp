@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "platform/command_line/command_line.h"
-#include "platform/command_line/visible_text.h"
 #include "platform/files/dos_files.h"
 #include "platform/sound/sound_output.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/trace.h"
+#include "platform/terminal/visible_text.h"
 #include "program/run.h"
 
 #ifndef INSECTS_VERSION

@@ -107,7 +107,7 @@ MUTATIONS = [
      "last matching name instead of the first"),
     (1, "hostcommon/cp437.cpp", "  if (code >= 0xB3 && code <= 0xDA) return '+';", "  if (code >= 0xB3 && code < 0xDA) return '+';",
      "ASCII stand-in of 218 lost"),
-    (1, "platform/files/printer.cpp", "    if (n == 1) {\n      result = Outcome::Sent;",
+    (1, "platform/terminal/printer.cpp", "    if (n == 1) {\n      result = Outcome::Sent;",
      "    if (n == 0) {\n      result = Outcome::Sent;",
      "printer write result misread"),
     (1, "platform/terminal/screen_update.cpp", "    if (invalid_ || allCleared) eraseAll();",

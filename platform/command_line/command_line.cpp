@@ -13,8 +13,8 @@
 #include "hostcommon/cp437.h"
 #include "hostcommon/utf8.h"
 #include "key/key_table.h"
-#include "platform/command_line/visible_text.h"
 #include "platform/files/dos_files.h"
+#include "platform/terminal/visible_text.h"
 #include "reference/text_lookup.h"
 
 namespace platform {

@@ -12,7 +12,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/terminal/trace.h"
 
 namespace platform::events {
 
@@ -76,7 +75,7 @@ unsigned take(unsigned mask) {
   // The pipe only rings: what rang is in the bits, and a wait looks at them before it polls.
   // Emptied first, so that a ring after it is never lost, at worst one more look at bits taken.
   if (gWakePipe[0] >= 0) drainWakePipe();
-  return trace::eventsTaken(gPending.fetch_and(~mask) & mask);
+  return gPending.fetch_and(~mask) & mask;
 }
 
 Outcome wait(std::initializer_list<Watch> watches, unsigned events,

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "console/host.h"
-#include "platform/files/printer.h"
 #include "platform/terminal/held_input.h"
 #include "platform/terminal/keyboard_reader.h"
+#include "platform/terminal/printer.h"
 #include "platform/terminal/screen_update.h"
 #include "platform/terminal/terminal_size.h"
 #include "platform/terminal/terminal_writer.h"

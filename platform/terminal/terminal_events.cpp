@@ -7,11 +7,12 @@
 #include "platform/terminal/events.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/trace.h"
 
 namespace platform {
 
 unsigned Terminal::actOnEvents(unsigned mask, console::InputSink& sink) {
-  const unsigned taken = events::take(mask);
+  const unsigned taken = trace::eventsTaken(events::take(mask));
   // Resized, or back from a stop (the terminal taken again with the cursor hidden): the next
   // drawing sends everything, at the window's size now.
   if (taken & (kResized | kContinued)) updateSize();

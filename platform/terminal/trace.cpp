@@ -14,8 +14,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/command_line/visible_text.h"
 #include "platform/terminal/events.h"
+#include "platform/terminal/visible_text.h"
 
 namespace platform::trace {
 

@@ -1,6 +1,6 @@
 // The printer of the printer echo: with a stand-in spooler on the PATH that records its jobs, and
 // against spoolers that misbehave.
-#include "platform/files/printer.h"
+#include "platform/terminal/printer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

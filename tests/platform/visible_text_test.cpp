@@ -1,5 +1,5 @@
 // Text from outside the program as messages show it: every control character visible.
-#include "platform/command_line/visible_text.h"
+#include "platform/terminal/visible_text.h"
 
 #include <gtest/gtest.h>
 

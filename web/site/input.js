@@ -1,7 +1,8 @@
 // The keyboard's way to the program: the queue of keys and pasted text that the program takes
 // from as it wakes, the page's key and tap handlers (physical keys, the phone's keyboard, the
 // on-screen keys, pasting), and the offer to start the program again once it has ended.
-import { $, P, later, loadRest, rest, state, store, stored } from './page.js';
+import { $, P, later, state, store, stored } from './page.js';
+import { loadRest, rest } from './rest.js';
 import { blink, fit, terminal } from './screen.js';
 import { sound } from './sound.js';
 

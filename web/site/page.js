@@ -1,6 +1,6 @@
 // What the parts of the page share: the screen's size and its rows' text, the numbers shared
 // with the program, the page's elements by id, the remembered settings, tasks of their own, the
-// state that several parts read, and the parts that come after the first screen.
+// state that several parts read.
 
 export const ROWS = 25;
 export const COLUMNS = 80;
@@ -47,13 +47,3 @@ export const later = (f) => {
   tasks.push(f);
   channel.port2.postMessage(0);
 };
-
-// The parts that the first screen does without: what a screen reader hears, the texts, the
-// printer's paper and copying. They are fetched once the first screen is drawn, or sooner by
-// the first use that cannot wait; `rest` is the promise of them.
-let startRest;
-export const rest = new Promise((resolve) => { startRest = resolve; })
-  .then(() => Promise.all([import('./speech.js'), import('./texts.js'), import('./printer.js'),
-    import('./copying.js')]))
-  .then(([{ speech }, { texts }, { printer }]) => ({ speech, texts, printer }));
-export const loadRest = () => startRest();

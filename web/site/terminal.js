@@ -6,9 +6,10 @@
 //
 // This module and those it imports are what the first screen needs (index.html fetches them
 // all at once); it starts the program once they are in. The rest comes after the first screen:
-// what a screen reader hears, the texts, the printer's paper and copying (page.js), the reading
+// what a screen reader hears, the texts, the printer's paper and copying (rest.js), the reading
 // view, the key's drawings, and the service worker with its copy of the site.
-import { $, cursorAt, loadRest, rest, rowTexts, state, store, stored } from './page.js';
+import { $, cursorAt, rowTexts, state, store, stored } from './page.js';
+import { loadRest, rest } from './rest.js';
 import { changes, fit, follow, terminal } from './screen.js';
 import { input, offerRestart } from './input.js';
 import { sound } from './sound.js';

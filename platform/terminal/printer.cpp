@@ -1,4 +1,4 @@
-#include "platform/files/printer.h"
+#include "platform/terminal/printer.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/command_line/visible_text.h"
+#include "platform/terminal/visible_text.h"
 
 #include "hostcommon/utf8.h"
 
