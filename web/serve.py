@@ -74,29 +74,37 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
                         and os.path.isfile(packed)
                         and os.path.getmtime(packed) >= os.path.getmtime(path)):
                     best = (coding, packed)
-            if best:
-                return self.send_packed(path, *best)
+            return self.send_file(path, *(best or (None, path)))
         return super().send_head()
 
-    def send_packed(self, path, coding, packed):
+    def send_file(self, path, coding, sent):
+        """Sends `sent`, the file at `path` or its copy in `coding` (None: the file itself). The
+        validator is an ETag of the file's time to the nanosecond, its size and the coding: a
+        Last-Modified date counts whole seconds, and a file written again within the second of
+        an earlier answer (a rebuilt service worker) would be answered "not modified"."""
         try:
-            f = open(packed, "rb")
+            f = open(sent, "rb")
         except OSError:
-            return super().send_head()
+            self.send_error(404, "File not found")
+            return None
         try:
             stat = os.fstat(f.fileno())
-            modified = email.utils.formatdate(os.stat(path).st_mtime, usegmt=True)
-            if self.headers.get("If-Modified-Since") == modified:
+            source = os.stat(path)
+            tag = '"%x-%x-%s"' % (source.st_mtime_ns, source.st_size, coding or "identity")
+            if tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
                 self.send_response(304)
+                self.send_header("ETag", tag)
                 self.send_header("Vary", "Accept-Encoding")
                 self.end_headers()
                 f.close()
                 return None
             self.send_response(200)
             self.send_header("Content-Type", self.guess_type(path))
-            self.send_header("Content-Encoding", coding)
+            if coding:
+                self.send_header("Content-Encoding", coding)
             self.send_header("Content-Length", str(stat.st_size))
-            self.send_header("Last-Modified", modified)
+            self.send_header("Last-Modified", email.utils.formatdate(source.st_mtime, usegmt=True))
+            self.send_header("ETag", tag)
             self.send_header("Vary", "Accept-Encoding")
             self.end_headers()
             return f

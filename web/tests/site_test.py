@@ -1141,6 +1141,36 @@ class ServerTest(unittest.TestCase):
         with urllib.request.urlopen(site.url + "insects.wasm") as response:
             self.assertEqual(response.headers["Content-Type"], "application/wasm")
 
+    def test_a_file_written_again_within_the_second_is_sent_again(self):
+        # A rebuilt service worker can follow the copy a browser asked for within one second:
+        # the answer to the browser's validators of the earlier copy is the new file, not 304.
+        import urllib.error
+        import urllib.request
+        copy = copy_of_site(self)
+        site = Site(copy)
+        self.addCleanup(site.stop)
+        worker = os.path.join(copy, "sw.js")
+        for packed in (worker + ".gz", worker + ".br"):
+            if os.path.exists(packed):
+                os.remove(packed)
+        with urllib.request.urlopen(site.url + "sw.js") as response:
+            first = response.read()
+            validators = {"If-None-Match": response.headers["ETag"],
+                          "If-Modified-Since": response.headers["Last-Modified"]}
+        # The same file unchanged is not sent again.
+        with self.assertRaises(urllib.error.HTTPError) as unchanged:
+            urllib.request.urlopen(urllib.request.Request(site.url + "sw.js", headers=validators))
+        self.assertEqual(unchanged.exception.code, 304)
+        stat = os.stat(worker)
+        with open(worker, "wb") as f:
+            f.write(first + b"// rebuilt\n")
+        # Within the same whole second as the first copy, as a fast rebuild would be.
+        os.utime(worker, ns=(stat.st_atime_ns, stat.st_mtime_ns + 1000))
+        request = urllib.request.Request(site.url + "sw.js", headers=validators)
+        with urllib.request.urlopen(request) as response:
+            self.assertEqual(response.status, 200)
+            self.assertTrue(response.read().endswith(b"// rebuilt\n"))
+
     def test_the_copies_go_only_where_the_q_values_take_them(self):
         import urllib.request
         site = Site()
