@@ -79,9 +79,11 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
 
     def send_file(self, path, coding, sent):
         """Sends `sent`, the file at `path` or its copy in `coding` (None: the file itself). The
-        validator is an ETag of the file's time to the nanosecond, its size and the coding: a
-        Last-Modified date counts whole seconds, and a file written again within the second of
-        an earlier answer (a rebuilt service worker) would be answered "not modified"."""
+        validator is an ETag of the file's time to the nanosecond and its size: a Last-Modified
+        date counts whole seconds, and a file written again within the second of an earlier
+        answer (a rebuilt service worker) would be answered "not modified". It is weak, the same
+        for every coding of the file, so that a copy kept in one coding is still good when the
+        browser asks again with other codings."""
         try:
             f = open(sent, "rb")
         except OSError:
@@ -90,8 +92,9 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         try:
             stat = os.fstat(f.fileno())
             source = os.stat(path)
-            tag = '"%x-%x-%s"' % (source.st_mtime_ns, source.st_size, coding or "identity")
-            if tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+            tag = 'W/"%x-%x"' % (source.st_mtime_ns, source.st_size)
+            asked = [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]
+            if tag in asked or tag[2:] in asked:  # compared weakly
                 self.send_response(304)
                 self.send_header("ETag", tag)
                 self.send_header("Vary", "Accept-Encoding")
