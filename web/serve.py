@@ -11,6 +11,7 @@ import http.server
 import os
 import socket
 import sys
+import time
 import urllib.parse
 
 
@@ -78,12 +79,13 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         return super().send_head()
 
     def send_file(self, path, coding, sent):
-        """Sends `sent`, the file at `path` or its copy in `coding` (None: the file itself). The
-        validator is an ETag of the file's time to the nanosecond and its size: a Last-Modified
-        date counts whole seconds, and a file written again within the second of an earlier
-        answer (a rebuilt service worker) would be answered "not modified". It is weak, the same
-        for every coding of the file, so that a copy kept in one coding is still good when the
-        browser asks again with other codings."""
+        """Sends `sent`, the file at `path` or its copy in `coding` (None: the file itself).
+
+        A Last-Modified date counts whole seconds: a file written again within the second of an
+        answer (a rebuilt service worker) would be "not modified" to that answer's date. So the
+        date goes only with a file older than a second, whose next change has a later date; a
+        younger one has its ETag alone (its time to the nanosecond and its size, the same for
+        every coding)."""
         try:
             f = open(sent, "rb")
         except OSError:
@@ -93,8 +95,7 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
             stat = os.fstat(f.fileno())
             source = os.stat(path)
             tag = 'W/"%x-%x"' % (source.st_mtime_ns, source.st_size)
-            asked = [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]
-            if tag in asked or tag[2:] in asked:  # compared weakly
+            if self.not_modified(source, tag):
                 self.send_response(304)
                 self.send_header("ETag", tag)
                 self.send_header("Vary", "Accept-Encoding")
@@ -106,7 +107,9 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
             if coding:
                 self.send_header("Content-Encoding", coding)
             self.send_header("Content-Length", str(stat.st_size))
-            self.send_header("Last-Modified", email.utils.formatdate(source.st_mtime, usegmt=True))
+            if time.time() - source.st_mtime >= 1:
+                self.send_header("Last-Modified",
+                                 email.utils.formatdate(source.st_mtime, usegmt=True))
             self.send_header("ETag", tag)
             self.send_header("Vary", "Accept-Encoding")
             self.end_headers()
@@ -114,6 +117,21 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         except BaseException:
             f.close()
             raise
+
+    def not_modified(self, source, tag):
+        """Whether the browser's copy is this file: its ETag (compared weakly), or else its date."""
+        asked = self.headers.get("If-None-Match")
+        if asked is not None:
+            tags = [t.strip() for t in asked.split(",")]
+            return tag in tags or tag[2:] in tags or "*" in tags
+        since = self.headers.get("If-Modified-Since")
+        if since is None:
+            return False
+        try:
+            date = email.utils.parsedate_to_datetime(since).timestamp()
+        except (TypeError, ValueError, OverflowError):
+            return False
+        return int(source.st_mtime) <= date
 
     def end_headers(self):
         # Always asked again: the service worker keeps the copy for use without a network.

@@ -1149,27 +1149,42 @@ class ServerTest(unittest.TestCase):
         copy = copy_of_site(self)
         site = Site(copy)
         self.addCleanup(site.stop)
+
+        def ask(name, **validators):
+            request = urllib.request.Request(site.url + name, headers=validators)
+            try:
+                with urllib.request.urlopen(request) as response:
+                    return response.status, response.headers, response.read()
+            except urllib.error.HTTPError as error:
+                return error.code, error.headers, b""
+
         worker = os.path.join(copy, "sw.js")
         for packed in (worker + ".gz", worker + ".br"):
             if os.path.exists(packed):
                 os.remove(packed)
-        with urllib.request.urlopen(site.url + "sw.js") as response:
-            first = response.read()
-            validators = {"If-None-Match": response.headers["ETag"],
-                          "If-Modified-Since": response.headers["Last-Modified"]}
-        # The same file unchanged is not sent again.
-        with self.assertRaises(urllib.error.HTTPError) as unchanged:
-            urllib.request.urlopen(urllib.request.Request(site.url + "sw.js", headers=validators))
-        self.assertEqual(unchanged.exception.code, 304)
-        stat = os.stat(worker)
+        with open(worker, "ab") as f:
+            f.write(b"// first\n")
+        status, headers, first = ask("sw.js")
+        self.assertEqual(status, 200)
+        # Younger than a second: no date, whose second a rewrite could share; its ETag still
+        # spares the same file.
+        self.assertIsNone(headers["Last-Modified"])
+        tag = headers["ETag"]
+        self.assertEqual(ask("sw.js", **{"If-None-Match": tag})[0], 304)
         with open(worker, "wb") as f:
             f.write(first + b"// rebuilt\n")
-        # Within the same whole second as the first copy, as a fast rebuild would be.
-        os.utime(worker, ns=(stat.st_atime_ns, stat.st_mtime_ns + 1000))
-        request = urllib.request.Request(site.url + "sw.js", headers=validators)
-        with urllib.request.urlopen(request) as response:
-            self.assertEqual(response.status, 200)
-            self.assertTrue(response.read().endswith(b"// rebuilt\n"))
+        status, _, body = ask("sw.js", **{"If-None-Match": tag})
+        self.assertEqual(status, 200)
+        self.assertTrue(body.endswith(b"// rebuilt\n"))
+        # A file older than a second has its date, and a browser that asks by the date alone
+        # (as Chromium's service worker does) is spared it.
+        old = os.path.join(copy, "style.css")
+        os.utime(old, (time.time() - 60, time.time() - 60))
+        status, headers, _ = ask("style.css")
+        self.assertEqual(status, 200)
+        self.assertIsNotNone(headers["Last-Modified"])
+        self.assertEqual(ask("style.css", **{"If-Modified-Since": headers["Last-Modified"]})[0],
+                         304)
 
     def test_the_copies_go_only_where_the_q_values_take_them(self):
         import urllib.request
