@@ -75,7 +75,9 @@ State enterScreen(App& app, const State& state) {
   return std::visit([&app](const auto& handed) { return enter(app, handed); }, state.handed());
 }
 
-int runProgram(App& app, const StateWatcher& entering) {
+// The web build lets exceptions be caught only in functions it names, this one among them: it
+// stays a function of its own, which the link-time optimiser would otherwise merge into its caller.
+[[gnu::noinline]] int runProgram(App& app, const StateWatcher& entering) {
   try {
     try {
       shell::MakerScreen(app.console);
