@@ -26,6 +26,8 @@ site_dir = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
 os.environ["INSECTS_SITE"] = site_dir
 sys.argv = sys.argv[:1]
 import site_test  # noqa: E402  the tests' server, browser and page helpers
+# Chromium's profile, crash reports and sound server files in a scratch home, removed at the end.
+site_test.make_scratch()
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 TICKS_PER_SECOND = 1193180 / 2048
